@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
@@ -23,8 +22,8 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "ModalAnswerer.h"
 #include "TestPaths.h"
+#include "app/OpenDialog.h"
 #include "app/SkriboApplication.h"
 #include "app/StatusBar.h"
 #include "app/fMain.h"
@@ -36,6 +35,7 @@
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
 #include "support/LogGenerator.h"
+#include "support/ModalGuard.h"
 #include "support/RunProgram.h"
 #include "support/TestFiles.h"
 
@@ -144,6 +144,7 @@ class TMainWindowTest : public QObject {
   }
 
   void cleanup() {
+    TOpenDialog::ClearNextFileName();
     Form.reset();
     Dir.reset();
   }
@@ -243,9 +244,11 @@ class TMainWindowTest : public QObject {
     int next = 0;
     connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
       if (!text.contains(QStringLiteral("(")) || next >= 3) return;
-      Form->resize(sizes[next++], 320);
-      QTest::qWait(30);
-      placed << (bar->isVisible() && bar->parentWidget() == Status() &&
+      const int width = sizes[next++];
+      Form->resize(width, 320);
+      // The window system answers a resize in its own time.
+      const bool resized = QTest::qWaitFor([&] { return Form->width() == width; }, 10000);
+      placed << (resized && bar->isVisible() && bar->parentWidget() == Status() &&
                  bar->geometry() == Status()->PanelRect(1) &&
                  Status()->PanelWidth(0) == Status()->width() - 205 && !Status()->SimplePanel());
     });
@@ -352,12 +355,18 @@ class TMainWindowTest : public QObject {
     QVERIFY(Open(log));
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
     test::TModalAnswerer answerer;
+    // The open dialog, when it comes, is cancelled.
+    TOpenDialog::SetNextFileName(QString());
     QWidget* target = fromView ? ViewKeys() : static_cast<QWidget*>(Form.get());
     if (fromView) QTRY_VERIFY(ViewKeys() && ViewKeys()->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(100);
+    // Whatever the key left queued is handled before a call queued after it.
+    bool flushed = false;
+    QTimer::singleShot(0, this, [&] { flushed = true; });
+    QTRY_VERIFY(flushed);
 
-    const bool openDialog = answerer.Seen.size() == 1 && answerer.Seen[0].startsWith("odOpen");
+    const bool openDialog = !TOpenDialog::HasNextFileName();
+    TOpenDialog::ClearNextFileName();
     auto* search = Child<TfrmSearch>("frmSearch");
     const bool findDialog = search && search->isVisible();
     const bool closed = !Form->isVisible();
@@ -373,7 +382,7 @@ class TMainWindowTest : public QObject {
     QCOMPARE(reloaded, effect == "reload");
     QCOMPARE(onTop, effect == "on top");
     QCOMPARE(selected, effect == "select all");
-    if (effect != "open dialog") QCOMPARE(answerer.Seen, QStringList());
+    QCOMPARE(answerer.Seen, QStringList());
     if (effect == "on top") {
       TIniFile ini(U(Program / "skribo.ini"));
       QCOMPARE(ini.ReadString(u"preferences", u"AlwaysOnTop", u""), std::u16string(u"1"));
@@ -635,19 +644,16 @@ class TMainWindowTest : public QObject {
     const fs::path log = Dir->Path / "my \"logs\"" / "a b.txt";
     fs::copy_file(Fixture("conversations.txt"), log);
     QVERIFY(Start());
-    test::TModalAnswerer answerer([&](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(QPath(log));
-        QMetaObject::invokeMethod(dialog, "accept");
-      }
-    });
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    TOpenDialog::SetNextFileName(QPath(log));
     QTest::mouseClick(Child<QWidget>("btnOpen"), Qt::LeftButton, Qt::ShiftModifier);
+    QVERIFY(!TOpenDialog::HasNextFileName());
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(record) && fs::file_size(record) > 0, 10000);
     QCOMPARE(test::ReadBytes(record), log.string() + "\n");
     QCOMPARE(opened.count(), 0);
     QCOMPARE(Form->CurrentLogFileName(), QString());
     // Without Shift the same choice opens here.
+    TOpenDialog::SetNextFileName(QPath(log));
     QTest::mouseClick(Child<QWidget>("btnOpen"), Qt::LeftButton);
     QTRY_COMPARE(opened.count(), 1);
     QCOMPARE(Form->CurrentLogFileName(), QPath(log));
@@ -733,6 +739,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     TSkriboApplication app(argc, argv);
+    test::TModalGuard::Instance();
     TMainWindowTest test;
     result = QTest::qExec(&test, argc, argv);
   }

@@ -60,6 +60,7 @@ class TControlsTest : public QObject {
 
  private slots:
   void initTestCase() {
+    TModalGuard::Instance();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Skribo"));
   }
 

@@ -22,6 +22,7 @@
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
 #include "resources/EmbeddedResources.h"
+#include "support/ModalGuard.h"
 
 using skribo::THtmlView;
 
@@ -241,6 +242,11 @@ class THtmlViewTest : public QObject {
   void noContextMenu() {
     QVERIFY(Load(MakePage(Line(u"text"))));
     QCOMPARE(View->WebView()->contextMenuPolicy(), Qt::NoContextMenu);
+    // The page's context-menu events, counted in the view's own script world.
+    QCOMPARE(Eval(*View, QStringLiteral("window.menus = 0; document.addEventListener('contextmenu',"
+                                        " () => { ++window.menus; }); window.menus"))
+                 .toInt(),
+             0);
     // Control: with a custom policy the right click does reach the menu request.
     View->WebView()->setContextMenuPolicy(Qt::CustomContextMenu);
     QSignalSpy requested(View->WebView(), &QWidget::customContextMenuRequested);
@@ -248,8 +254,9 @@ class THtmlViewTest : public QObject {
     QVERIFY(requested.wait(10000));
     View->WebView()->setContextMenuPolicy(Qt::NoContextMenu);
     QTest::mouseClick(KeyWidget(), Qt::RightButton, {}, QPoint(50, 10));
-    Eval(*View, QStringLiteral("0"));
-    QTest::qWait(500);
+    // The renderer asks for its menu while it handles the event, before it answers a script
+    // run after it; so once a script has seen the second event, its menu request has come back.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.menus")).toInt(), 2, 10000);
     for (QWidget* w : QApplication::topLevelWidgets())
       QVERIFY(!(qobject_cast<QMenu*>(w) && w->isVisible()));
     QCOMPARE(requested.count(), 1);
@@ -349,6 +356,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    skribo::test::TModalGuard::Instance();
     THtmlViewTest test;
     result = QTest::qExec(&test, argc, argv);
   }
