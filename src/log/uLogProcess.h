@@ -88,8 +88,8 @@ class TLogProcessor {
   void SetLanguageFile(std::u16string path) { LanguageFile = std::move(path); }
   void SetProgramFileName(std::u16string name) { ProgramFileName = std::move(name); }
 
-  // The body goes out in pieces of about this many UTF-16 units, so that a large page need not
-  // be held whole; tests make it small to put piece borders everywhere.
+  // A piece of body ends with the first whole line that brings it to this many UTF-16 units, so
+  // that a large page need not be held whole; tests make it small to cut between most lines.
   static constexpr size_t PagePieceUnits = size_t{1} << 18;
   void SetPieceUnits(size_t units) { PieceUnits = units; }
 
