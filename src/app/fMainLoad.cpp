@@ -63,7 +63,6 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   TLoadState& state = Processor.State;
   state.LoadInProgress = true;
   state.CancelLoad = false;
-  state.CurrentLogPath = path;
   state.LastLoadTime = -1;
   const uint32_t start = SteadyTickCount();
   // Whatever way the load ends, the window goes back to idle, also when the very first report
@@ -79,7 +78,7 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
     }
   } cleanup{*this};
 
-  Processor.SetStatusText(std::u16string(SProcessingLog));
+  Processor.SetStatusText(std::u16string(SProcessingLog), path);
   if (!Processor.ReportProgress(0)) return;
 
   ProgressBar->setRange(0, 1000);

@@ -253,7 +253,6 @@ int Run(int argc, char** argv) {
   TLogProcessor processor(progress, options);
   processor.SetProgramFileName(DecodeUtf8(exeName));
   if (!languageFile.empty()) processor.SetLanguageFile(languageFile);
-  processor.State.CurrentLogPath = logPath;
 
   // The page arrives in pieces of whole lines, and no image tag spans two lines.
   bool converted = processor.ConvertLogToPageUtf8(logPath, [&](std::string_view piece) {

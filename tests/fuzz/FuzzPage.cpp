@@ -1,5 +1,7 @@
 // Fuzzes the whole path from file bytes to page, and checks every page against the literal model.
-// The first byte picks the rendering options; the rest is the log file.
+// The first byte picks the rendering options; the rest is the log file. The page is joined from
+// the pieces the product hands over, once at their real size and once at a small size that puts
+// piece borders after nearly every line.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
+#include "support/PageRun.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -45,19 +48,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.ReTruncateLongContactNames = flags & 16;
   options.ReTruncateLongContactNamesChars = static_cast<int8_t>(1 + (flags >> 5) * 3);
 
-  test::TFakePipelineHost host;
-  TLogProcessor processor(host, options);
-  processor.SetLanguageFile(LanguageFile());
-  const std::u16string body = processor.ConvertLogBytesToHtml(bytes);
-  const std::string page = body.empty() ? std::string() : BuildPageUtf8(options, body);
-
   oracle::TOracleInput input;
   input.FileBytes = bytes;
   input.Options = options;
   input.NameChangePattern = Pattern;
-  if (page != oracle::OracleBuildPage(input)) {
-    std::fprintf(stderr, "the page differs from the literal model's page\n");
-    std::abort();
+  const std::string expected = oracle::OracleBuildPage(input);
+
+  for (size_t units : {TLogProcessor::PagePieceUnits, 1 + size % 61}) {
+    test::TFakePipelineHost host;
+    TLogProcessor processor(host, options);
+    processor.SetLanguageFile(LanguageFile());
+    processor.SetPieceUnits(units);
+    const test::TPageRun run = test::ConvertBytes(processor, bytes);
+    const std::string problem = test::PieceProblem(run, options, units);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "pieces of %zu: %s\n", units, problem.c_str());
+      std::abort();
+    }
+    if (run.Page() != expected) {
+      std::fprintf(stderr, "pieces of %zu: the page differs from the literal model's page\n",
+                   units);
+      std::abort();
+    }
   }
   return 0;
 }
