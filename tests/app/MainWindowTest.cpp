@@ -296,6 +296,105 @@ class TMainWindowTest : public QObject {
     QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
   }
 
+  // Logs dropped while another loads: the load is cancelled and the last of them opens.
+  void secondOpenDuringALoadOpensAfterTheCancel() {
+    const fs::path big = BigLog();
+    const fs::path first = CopyFixture("links.txt", "first.txt");
+    const fs::path last = CopyFixture("conversations.txt", "last.txt");
+    QVERIFY(Start());
+    bool dropped = false;
+    QMetaObject::Connection watch =
+        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
+          if (dropped || !text.contains(QStringLiteral("(detecting format)"))) return;
+          dropped = true;
+          // Through the event queue, as drops arrive while a load runs.
+          QTimer::singleShot(0, Form.get(), [&] {
+            Form->FileDropDrop({QPath(first)});
+            Form->FileDropDrop({QPath(last)});
+          });
+        });
+    QList<QByteArray> handed;
+    connect(View(), &THtmlView::PageHandedOver, this,
+            [&](const QByteArray& bytes) { handed << bytes; });
+    QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    QSignalSpy shown(Form.get(), &TfrmMain::PageShown);
+    Form->OpenLogFile(QPath(big));
+    disconnect(watch);
+    QVERIFY(dropped);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(Form->CurrentLogFileName(), QPath(last));
+    QVERIFY(Form->LoadState().LastLoadTime >= 0);
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
+    // Only the last log reached the view.
+    QCOMPARE(handed.size(), 1);
+    const test::TProgramResult converted = test::RunProgram(SKRIBO_CONVERT_EXE, {last.string()});
+    QCOMPARE(converted.ExitCode, 0);
+    QCOMPARE(handed[0], QByteArray::fromStdString(converted.Out));
+  }
+
+  // The window closed in the middle of a load: the load unwinds, nothing is shown, and the
+  // window's closing work (placement, clean-up) is done.
+  void closingDuringALoadEndsItCleanly_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("detecting format") << QStringLiteral("(detecting format)");
+    QTest::newRow("rendering") << QStringLiteral("(rendering)");
+  }
+  void closingDuringALoadEndsItCleanly() {
+    QFETCH(QString, stage);
+    const fs::path log = BigLog();
+    test::WriteBytes(Program / "left.tmp", "x");
+    QVERIFY(Start());
+    bool closed = false;
+    QMetaObject::Connection watch =
+        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
+          if (closed || !text.contains(stage)) return;
+          closed = true;
+          QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
+        });
+    QSignalSpy shown(Form.get(), &TfrmMain::PageShown);
+    QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    Form->OpenLogFile(QPath(log));
+    disconnect(watch);
+    QVERIFY(closed);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!Form->isVisible());
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QCOMPARE(Form->LoadState().LastLoadTime, -1);
+    QVERIFY(!fs::exists(Program / "left.tmp"));
+    TIniFile ini(U(Program / "skribo.ini"));
+    QCOMPARE(ini.ReadString(u"position", u"WinState", u""), std::u16string(u"0"));
+  }
+
+  // An exception that escapes an event handler reaches the general error handling: a box with
+  // its message, and the program goes on.
+  void exceptionFromAnEventHandlerIsShownAndTheProgramGoesOn() {
+    const fs::path log = CopyFixture("conversations.txt", "chat.txt");
+    QVERIFY(Start());
+    class TFailingWidget : public QWidget {
+     public:
+      using QWidget::QWidget;
+
+     protected:
+      void keyPressEvent(QKeyEvent*) override {
+        throw std::runtime_error("the key handler failed");
+      }
+    };
+    auto* failing = new TFailingWidget(Form.get());
+    test::TModalAnswerer answerer([&](QWidget* modal) { Press(modal, "OK"); });
+    QCoreApplication::postEvent(failing,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
+    QTRY_COMPARE(answerer.Seen.size(), 1);
+    QVERIFY2(answerer.Seen[0].startsWith(QStringLiteral("ErrorBox")), qPrintable(answerer.Seen[0]));
+    QVERIFY2(answerer.Seen[0].contains(QStringLiteral("the key handler failed")),
+             qPrintable(answerer.Seen[0]));
+    QVERIFY(Form->isVisible());
+    QVERIFY(Open(log));
+    QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
+  }
+
   void escapeWithoutALoadDoesNothing() {
     const fs::path log = CopyFixture("conversations.txt", "chat.txt");
     QVERIFY(Start());
