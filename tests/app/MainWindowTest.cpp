@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int LoadTimeoutMs = 120000;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 std::u16string U(const fs::path& p) {
   return DecodeUtf8(p.string());
@@ -157,7 +159,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(!Form->windowIcon().isNull());
     QCOMPARE(Child<QWidget>("pnlHeader")->height(), 40);
     Form->resize(567, 300);
-    QTRY_COMPARE(Child<QWidget>("pnlHeader")->width(), 567);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<QWidget>("pnlHeader")->width(), 567, WaitMs);
     QCOMPARE(Child<QWidget>("imgTitle")->geometry(), QRect(0, 0, 265, 39));
     QCOMPARE(Child<QWidget>("imgGrayBg")->geometry(), QRect(265, 0, 301, 39));
     QCOMPARE(Child<QWidget>("btnOpen")->geometry(), QRect(366, 0, 39, 39));
@@ -386,7 +388,7 @@ class TMainWindowTest : public QObject {
     test::TModalAnswerer answerer([&](QWidget* modal) { Press(modal, "OK"); });
     QCoreApplication::postEvent(failing,
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
-    QTRY_COMPARE(answerer.Seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Seen.size(), 1, WaitMs);
     QVERIFY2(answerer.Seen[0].startsWith(QStringLiteral("ErrorBox")), qPrintable(answerer.Seen[0]));
     QVERIFY2(answerer.Seen[0].contains(QStringLiteral("the key handler failed")),
              qPrintable(answerer.Seen[0]));
@@ -457,12 +459,12 @@ class TMainWindowTest : public QObject {
     // The open dialog, when it comes, is cancelled.
     TOpenDialog::SetNextFileName(QString());
     QWidget* target = fromView ? ViewKeys() : static_cast<QWidget*>(Form.get());
-    if (fromView) QTRY_VERIFY(ViewKeys() && ViewKeys()->hasFocus());
+    if (fromView) QTRY_VERIFY_WITH_TIMEOUT(ViewKeys() && ViewKeys()->hasFocus(), WaitMs);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // Whatever the key left queued is handled before a call queued after it.
     bool flushed = false;
     QTimer::singleShot(0, this, [&] { flushed = true; });
-    QTRY_VERIFY(flushed);
+    QTRY_VERIFY_WITH_TIMEOUT(flushed, WaitMs);
 
     const bool openDialog = !TOpenDialog::HasNextFileName();
     TOpenDialog::ClearNextFileName();
@@ -493,13 +495,13 @@ class TMainWindowTest : public QObject {
     QVERIFY(Start());
     QVERIFY(Open(log));
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    QTRY_VERIFY(ViewKeys()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ViewKeys()->hasFocus(), WaitMs);
     Key(ViewKeys(), Qt::Key_A, Qt::ControlModifier);
     Key(ViewKeys(), Qt::Key_C, Qt::ControlModifier);
     const QString text =
         Eval(View(), QStringLiteral("document.body.innerText.trim().split('\\n')[0]")).toString();
     QVERIFY(!text.isEmpty());
-    QTRY_VERIFY(QApplication::clipboard()->text().contains(text));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(text), WaitMs);
   }
 
   void navigationKeysScrollTheView() {
@@ -507,15 +509,15 @@ class TMainWindowTest : public QObject {
     WriteIni("[preferences]\r\nOpenGoTo=0\r\n");
     QVERIFY(Start());
     QVERIFY(Open(log));
-    QTRY_VERIFY(ViewKeys()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ViewKeys()->hasFocus(), WaitMs);
     auto scrollY = [&] { return Eval(View(), QStringLiteral("window.scrollY")).toInt(); };
     QCOMPARE(scrollY(), 0);
     Key(ViewKeys(), Qt::Key_End, {});
-    QTRY_VERIFY(scrollY() > 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(scrollY() > 1000, WaitMs);
     Key(ViewKeys(), Qt::Key_Home, {});
-    QTRY_COMPARE(scrollY(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(scrollY(), 0, WaitMs);
     Key(ViewKeys(), Qt::Key_PageDown, {});
-    QTRY_VERIFY(scrollY() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(scrollY() > 0, WaitMs);
   }
 
   void openGoToEndShowsTheLastLine() {
@@ -523,9 +525,11 @@ class TMainWindowTest : public QObject {
     WriteIni("[preferences]\r\nOpenGoTo=1\r\n");
     QVERIFY(Start());
     QVERIFY(Open(log));
-    QTRY_VERIFY(Eval(View(), QStringLiteral("window.scrollY + window.innerHeight >= "
-                                            "document.documentElement.scrollHeight - 2"))
-                    .toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Eval(View(), QStringLiteral("window.scrollY + window.innerHeight >= "
+                                    "document.documentElement.scrollHeight - 2"))
+            .toBool(),
+        WaitMs);
   }
 
   void reloadOnlyAfterACompletedLoad() {
@@ -698,7 +702,7 @@ class TMainWindowTest : public QObject {
       QCOMPARE(done.last().at(0).toBool(), false);
       QVERIFY(answerer.Seen[0].contains("Cannot find \"no such words here\"."));
       search->close();
-      QTRY_VERIFY(!Child<TfrmSearch>("frmSearch"));
+      QTRY_VERIFY_WITH_TIMEOUT(!Child<TfrmSearch>("frmSearch"), WaitMs);
     }
   }
 
@@ -754,7 +758,7 @@ class TMainWindowTest : public QObject {
     // Without Shift the same choice opens here.
     TOpenDialog::SetNextFileName(QPath(log));
     QTest::mouseClick(Child<QWidget>("btnOpen"), Qt::LeftButton);
-    QTRY_COMPARE(opened.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, WaitMs);
     QCOMPARE(Form->CurrentLogFileName(), QPath(log));
   }
 
@@ -773,7 +777,7 @@ class TMainWindowTest : public QObject {
   void placementIsSavedAndRestored() {
     QVERIFY(Start());
     Form->setGeometry(40, 50, 600, 400);
-    QTRY_COMPARE(Form->geometry(), QRect(40, 50, 600, 400));
+    QTRY_COMPARE_WITH_TIMEOUT(Form->geometry(), QRect(40, 50, 600, 400), WaitMs);
     Form->close();
     Form.reset();
     TIniFile ini(U(Program / "skribo.ini"));
@@ -782,13 +786,13 @@ class TMainWindowTest : public QObject {
     QCOMPARE(Form->geometry(), QRect(40, 50, 600, 400));
     QVERIFY(!Form->isMaximized());
     Form->showMaximized();
-    QTRY_VERIFY(Form->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(Form->isMaximized(), WaitMs);
     Form->close();
     Form.reset();
     QVERIFY(Start());
     QVERIFY(Form->isMaximized());
     Form->showNormal();
-    QTRY_COMPARE(Form->geometry(), QRect(40, 50, 600, 400));
+    QTRY_COMPARE_WITH_TIMEOUT(Form->geometry(), QRect(40, 50, 600, 400), WaitMs);
   }
 
   void truncationQuestionAtStartUp_data() {

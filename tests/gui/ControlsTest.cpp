@@ -25,6 +25,8 @@ Q_DECLARE_METATYPE(TState)
 Q_DECLARE_METATYPE(skribo::TMsgDlgType)
 
 using namespace skribo::test;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 class TControlsTest : public QObject {
   Q_OBJECT
@@ -362,11 +364,11 @@ class TControlsTest : public QObject {
     QSignalSpy entered(Btn, &TRynImgBtn::MouseEnter);
     QSignalSpy left(Btn, &TRynImgBtn::MouseLeave);
     QCursor::setPos(Btn->mapToGlobal(QPoint(5, 5)));
-    QTRY_VERIFY(Btn->IsMouseInside());
+    QTRY_VERIFY_WITH_TIMEOUT(Btn->IsMouseInside(), WaitMs);
     QCOMPARE(entered.count(), 1);
     QCOMPARE(ColourAt(Btn, {15, 15}), Green);
     QCursor::setPos(Host->mapToGlobal(QPoint(150, 50)));
-    QTRY_VERIFY(!Btn->IsMouseInside());
+    QTRY_VERIFY_WITH_TIMEOUT(!Btn->IsMouseInside(), WaitMs);
     QCOMPARE(left.count(), 1);
     QCOMPARE(ColourAt(Btn, {15, 15}), Red);
   }

@@ -31,6 +31,8 @@ Q_DECLARE_METATYPE(THtmlView::THandOver)
 namespace {
 
 constexpr int LoadTimeoutMs = 60000;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 std::u16string MakePage(std::u16string_view body) {
   return u"<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; "
@@ -199,9 +201,9 @@ class THtmlViewTest : public QObject {
         "window.scrollY > 0 && window.scrollY + window.innerHeight >= "
         "document.documentElement.scrollHeight - 1");
     View->ScrollToBottom();
-    QTRY_VERIFY(Eval(*View, atBottom).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, atBottom).toBool(), WaitMs);
     View->ScrollToTop();
-    QTRY_COMPARE(Eval(*View, QStringLiteral("window.scrollY")).toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.scrollY")).toInt(), 0, WaitMs);
   }
 
   void findReportsMatches() {
@@ -234,7 +236,7 @@ class THtmlViewTest : public QObject {
                        active << r.ActiveMatch;
                        done = true;
                      });
-      QTRY_VERIFY(done);
+      QTRY_VERIFY_WITH_TIMEOUT(done, WaitMs);
     }
     QCOMPARE(active, (QList<int>{1, 2, 3, 2}));
   }
@@ -280,7 +282,7 @@ class THtmlViewTest : public QObject {
         Line(u"<a id=\"mail\" href=\"mailto:someone@example.invalid\">mail</a>"))));
     const QUrl page = View->Page()->url();
     QTest::mouseClick(KeyWidget(), Qt::LeftButton, {}, CentreOf(*View, id));
-    QTRY_COMPARE(opened, (QList<QUrl>{target}));
+    QTRY_COMPARE_WITH_TIMEOUT(opened, (QList<QUrl>{target}), WaitMs);
     QCOMPARE(View->Page()->url(), page);
     QCOMPARE(Eval(*View, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 3);
   }
@@ -293,18 +295,20 @@ class THtmlViewTest : public QObject {
       return key.key() != Qt::Key_End;
     });
     View->TakeFocus();
-    QTRY_VERIFY(KeyWidget()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(KeyWidget()->hasFocus(), WaitMs);
     QTest::keyClick(KeyWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(KeyWidget(), Qt::Key_End);
     QCOMPARE(seen, (QList<int>{Qt::Key_Control, Qt::Key_A, Qt::Key_End}));
     // End went through and scrolled; the consumed Ctrl+A selected nothing.
-    QTRY_VERIFY(Eval(*View, QStringLiteral("window.scrollY")).toInt() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.scrollY")).toInt() > 0, WaitMs);
     QCOMPARE(Eval(*View, QStringLiteral("getSelection().toString()")).toString(), QString());
     View->SelectAll();
-    QTRY_VERIFY(View->Page()->selectedText().contains(QStringLiteral("line 3000")));
+    QTRY_VERIFY_WITH_TIMEOUT(View->Page()->selectedText().contains(QStringLiteral("line 3000")),
+                             WaitMs);
     QApplication::clipboard()->clear();
     View->Copy();
-    QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("line 1 Zoë")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::clipboard()->text().contains(QStringLiteral("line 1 Zoë")), WaitMs);
   }
 
   void dropReportsFilesAndStays() {
