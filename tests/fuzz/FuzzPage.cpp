@@ -1,34 +1,17 @@
 // Fuzzes the whole path from file bytes to page, and checks every page against the literal model.
 // The first byte picks the rendering options; the rest is the log file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "common/TextCodec.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
-#include "support/TestFiles.h"
 
 namespace {
 
 const std::u16string Pattern = u"%s is now known as %s";
-
-const std::u16string& LanguageFile() {
-  static const std::u16string path = [] {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("skribo-fuzz-language-" + std::to_string(getpid()) + ".ini");
-    skribo::test::WriteBytes(file,
-                             skribo::EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=" + Pattern));
-    return skribo::DecodeUtf8(file.string());
-  }();
-  return path;
-}
 
 }  // namespace
 
@@ -47,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   test::TFakePipelineHost host;
   TLogProcessor processor(host, options);
-  processor.SetLanguageFile(LanguageFile());
+  processor.SetNameChangePattern(Pattern);
   const std::u16string body = processor.ConvertLogBytesToHtml(bytes);
   const std::string page = body.empty() ? std::string() : BuildPageUtf8(options, body);
 

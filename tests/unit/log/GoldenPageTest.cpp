@@ -6,6 +6,7 @@
 
 #include "TestPaths.h"
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "platform/IniFile.h"
@@ -68,7 +69,7 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
 
   test::TFakePipelineHost host;
   TLogProcessor processor(host, options);
-  processor.SetLanguageFile(LanguageFileFor(c));
+  processor.SetNameChangePattern(GetHostNameChangePattern(LanguageFileFor(c)));
   processor.State.CurrentLogPath = DecodeUtf8(log.string());
   const std::string page =
       BuildPageUtf8(options, processor.ConvertLogToHtml(DecodeUtf8(log.string())));
@@ -77,7 +78,7 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
   oracle::TOracleInput input;
   input.FileBytes = test::ReadBytes(log);
   input.Options = options;
-  input.NameChangePattern = ReadHostLanguageString(LanguageFileFor(c), u"NameChange");
+  input.NameChangePattern = GetHostNameChangePattern(LanguageFileFor(c));
   const std::string modelPage = oracle::OracleBuildPage(input);
 
   if (std::getenv("SKRIBO_UPDATE_GOLDEN")) test::WriteBytes(golden, page);
@@ -88,9 +89,10 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenPage, testing::ValuesIn(GoldenCases),
-                         [](const testing::TestParamInfo<TGoldenCase>& info) {
-                           std::string name = info.param.Golden;
-                           name = name.substr(0, name.find('.')) + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<TGoldenCase>& testInfo) {
+                           std::string name = testInfo.param.Golden;
+                           name = name.substr(0, name.find('.')) + "_" +
+                                  std::to_string(testInfo.index);
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

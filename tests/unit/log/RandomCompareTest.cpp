@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
@@ -48,7 +49,7 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
 
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    processor.SetLanguageFile(languageFile);
+    processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
     processor.SetProgramFileName(programName);
     const std::u16string body = processor.ConvertLogBytesToHtml(log);
     const std::string page = body.empty() ? std::string() : BuildPageUtf8(options, body);
@@ -56,7 +57,7 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
     oracle::TOracleInput input;
     input.FileBytes = log;
     input.Options = options;
-    input.NameChangePattern = ReadHostLanguageString(languageFile, u"NameChange");
+    input.NameChangePattern = GetHostNameChangePattern(languageFile);
     input.ProgramFileName = programName;
     const std::string expected = oracle::OracleBuildPage(input);
 
