@@ -9,6 +9,7 @@
 #include "app/fMain.h"
 #include "common/u_ResourceString.h"
 #include "host/uMisc.h"
+#include "platform/Clock.h"
 #include "platform/qt/THtmlView.h"
 
 namespace skribo {
@@ -88,7 +89,7 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   PlaceProgressBar(ProgressBar, sbStatus, 1);
   ProgressBar->show();
 
-  Processor.SetLanguageFile(GetHostLanguageFile());
+  Processor.SetNameChangePattern(GetHostNameChangePattern(GetHostLanguageFile()));
   Processor.SetProgramFileName(ExtractFileName(ProgramPaths.ExeFileName));
   // The page arrives in pieces at the end of the conversion; events are handled between them so
   // that writing out a big page does not hold the window still.

@@ -7,6 +7,7 @@
 #include "log/Emoticons.h"
 #include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 

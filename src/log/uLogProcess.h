@@ -66,26 +66,19 @@ std::u16string DecodeEntities(std::u16string_view text);
 size_t ParticipantNameEnd(std::u16string_view line);
 bool HasTimestamp(std::u16string_view line);
 
-// The value of Key in section "Logging" of the host add-on's language file, trimmed of blanks;
-// empty when the file or the key is missing.
-std::u16string ReadHostLanguageString(const std::u16string& languageFile,
-                                      const std::u16string& key);
-
 // The image tag of emoticon n (1 to 79) for a program file name.
 std::u16string EmoticonImageTag(int n, std::u16string_view programFileName);
 
 std::u16string BuildStyleSheet(const TRecOptions& options);
 std::u16string BuildDocumentTail();
 
-// The text after the last "/" of a path.
-std::u16string ExtractFileName(std::u16string_view path);
-
 class TLogProcessor {
  public:
   TLogProcessor(TPipelineHost& host, const TRecOptions& options);
 
-  // The host add-on's language file, source of the name-change pattern; empty for none.
-  void SetLanguageFile(std::u16string path) { LanguageFile = std::move(path); }
+  // The host add-on's wording of a name change ("%s is now known as %s"), as its language file
+  // gives it; empty for none, and then name changes are not recognised.
+  void SetNameChangePattern(std::u16string pattern) { NameChangePattern = std::move(pattern); }
   void SetProgramFileName(std::u16string name) { ProgramFileName = std::move(name); }
 
   // A piece of body ends with the first whole line that brings it to this many UTF-16 units, so
@@ -120,7 +113,7 @@ class TLogProcessor {
 
   TPipelineHost& Host;
   const TRecOptions& Options;
-  std::u16string LanguageFile;
+  std::u16string NameChangePattern;
   std::u16string ProgramFileName = u"skribo";
   size_t PieceUnits = PagePieceUnits;
 };

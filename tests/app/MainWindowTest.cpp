@@ -40,6 +40,7 @@
 #include "support/TestFiles.h"
 
 using namespace skribo;
+using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -477,14 +478,14 @@ class TMainWindowTest : public QObject {
     const bool selected =
         !closed &&
         Eval(View(), QStringLiteral("window.getSelection().toString().length")).toInt() > 100;
-    QCOMPARE(openDialog, effect == "open dialog");
-    QCOMPARE(findDialog, effect == "find dialog");
-    QCOMPARE(closed, effect == "close");
-    QCOMPARE(reloaded, effect == "reload");
-    QCOMPARE(onTop, effect == "on top");
-    QCOMPARE(selected, effect == "select all");
+    QCOMPARE(openDialog, effect == u"open dialog"_s);
+    QCOMPARE(findDialog, effect == u"find dialog"_s);
+    QCOMPARE(closed, effect == u"close"_s);
+    QCOMPARE(reloaded, effect == u"reload"_s);
+    QCOMPARE(onTop, effect == u"on top"_s);
+    QCOMPARE(selected, effect == u"select all"_s);
     QCOMPARE(answerer.Seen, QStringList());
-    if (effect == "on top") {
+    if (effect == u"on top"_s) {
       TIniFile ini(U(Program / "skribo.ini"));
       QCOMPARE(ini.ReadString(u"preferences", u"AlwaysOnTop", u""), std::u16string(u"1"));
     }
@@ -551,7 +552,7 @@ class TMainWindowTest : public QObject {
     // A failed load leaves F5 inert.
     Form->OpenLogFile(QPath(bad));
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("not a valid Velmora log file"));
+    QVERIFY(answerer.Seen[0].contains(u"not a valid Velmora log file"_s));
     QCOMPARE(Form->LoadState().LastLoadTime, -1);
     const int before = opened.count();
     Key(Form.get(), Qt::Key_F5, {});
@@ -589,7 +590,7 @@ class TMainWindowTest : public QObject {
     const QString status = Status()->SimpleText();
     drop({QUrl::fromLocalFile(QPath(Dir->Path / "logs"))});
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("The specified file does not exist."));
+    QVERIFY(answerer.Seen[0].contains(u"The specified file does not exist."_s));
     QCOMPARE(Status()->SimpleText(), status);
     QVERIFY(View()->Page()->url().scheme() == QLatin1String(PageScheme) ||
             View()->Page()->url() != QUrl(QStringLiteral("about:blank")));
@@ -601,7 +602,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(Start());
     Form->OpenLogFile(QPath(log));
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("Encrypted logs"));
+    QVERIFY(answerer.Seen[0].contains(u"Encrypted logs"_s));
     QCOMPARE(Status()->SimpleText(), QString());
   }
 
@@ -690,17 +691,17 @@ class TMainWindowTest : public QObject {
       QVERIFY(!search->isModal());
       QVERIFY(!search->windowIcon().isNull());
       QSignalSpy done(search, &TfrmSearch::SearchDone);
-      search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("Bob"));
+      search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("Bob"));
       search->btnFindNextClick();
       QVERIFY(done.wait(LoadTimeoutMs));
       QCOMPARE(done.last().at(0).toBool(), true);
       test::TModalAnswerer answerer;
-      search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("no such words here"));
+      search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("no such words here"));
       search->btnFindNextClick();
       QTRY_COMPARE_WITH_TIMEOUT(answerer.Seen.size(), 1, LoadTimeoutMs);
       QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, LoadTimeoutMs);
       QCOMPARE(done.last().at(0).toBool(), false);
-      QVERIFY(answerer.Seen[0].contains("Cannot find \"no such words here\"."));
+      QVERIFY(answerer.Seen[0].contains(u"Cannot find \"no such words here\"."_s));
       search->close();
       QTRY_VERIFY_WITH_TIMEOUT(!Child<TfrmSearch>("frmSearch"), WaitMs);
     }
@@ -716,7 +717,7 @@ class TMainWindowTest : public QObject {
           searched = true;
           Form->btnSearchClick();
           auto* search = Child<TfrmSearch>("frmSearch");
-          search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("zzzz-not-there"));
+          search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("zzzz-not-there"));
           search->btnFindNextClick();
         });
     test::TModalAnswerer answerer;
@@ -726,8 +727,8 @@ class TMainWindowTest : public QObject {
     auto* search = Child<TfrmSearch>("frmSearch");
     QVERIFY(search);
     QSignalSpy done(search, &TfrmSearch::SearchDone);
-    search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("Subject"));
-    QTRY_VERIFY_WITH_TIMEOUT(search->findChild<QAbstractButton*>("btnFindNext")->isEnabled(),
+    search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("Subject"));
+    QTRY_VERIFY_WITH_TIMEOUT(search->findChild<QAbstractButton*>(u"btnFindNext"_s)->isEnabled(),
                              LoadTimeoutMs);
     search->btnFindNextClick();
     QVERIFY(done.wait(LoadTimeoutMs));
@@ -813,7 +814,7 @@ class TMainWindowTest : public QObject {
       reg.WriteInteger(u"LogNameShort", 1);
     }
     test::TModalAnswerer answerer([&](QWidget* modal) {
-      if (remember) modal->findChild<QCheckBox*>("DontAskCheck")->setChecked(true);
+      if (remember) modal->findChild<QCheckBox*>(u"DontAskCheck"_s)->setChecked(true);
       Press(modal, answer.toLatin1().constData());
     });
     QVERIFY(Start());

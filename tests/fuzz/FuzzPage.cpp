@@ -2,36 +2,19 @@
 // The first byte picks the rendering options; the rest is the log file. The page is joined from
 // the pieces the product hands over, once at their real size and once at a small size that puts
 // piece borders after nearly every line.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "common/TextCodec.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
 #include "support/PageRun.h"
-#include "support/TestFiles.h"
 
 namespace {
 
 const std::u16string Pattern = u"%s is now known as %s";
-
-const std::u16string& LanguageFile() {
-  static const std::u16string path = [] {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("skribo-fuzz-language-" + std::to_string(getpid()) + ".ini");
-    skribo::test::WriteBytes(file,
-                             skribo::EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=" + Pattern));
-    return skribo::DecodeUtf8(file.string());
-  }();
-  return path;
-}
 
 }  // namespace
 
@@ -57,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t units : {TLogProcessor::PagePieceUnits, 1 + size % 61}) {
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    processor.SetLanguageFile(LanguageFile());
+    processor.SetNameChangePattern(Pattern);
     processor.SetPieceUnits(units);
     const test::TPageRun run = test::ConvertBytes(processor, bytes);
     const std::string problem = test::PieceProblem(run, options, units);

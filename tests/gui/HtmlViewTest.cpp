@@ -26,8 +26,6 @@
 
 using skribo::THtmlView;
 
-Q_DECLARE_METATYPE(THtmlView::THandOver)
-
 namespace {
 
 constexpr int LoadTimeoutMs = 60000;
@@ -101,22 +99,13 @@ class THtmlViewTest : public QObject {
   void cleanup() { View.reset(); }
 
   void pageArrivesWhole_data() {
-    QTest::addColumn<THtmlView::THandOver>("method");
     QTest::addColumn<int>("lines");
     // 40,000 lines make a page of about 3 MB, past the 2 MB that setHtml would take.
-    for (int lines : {3, 40000}) {
-      QTest::addRow("scheme hidden, %d lines", lines)
-          << THtmlView::THandOver::SchemeHidden << lines;
-      QTest::addRow("scheme visible, %d lines", lines)
-          << THtmlView::THandOver::SchemeVisible << lines;
-      QTest::addRow("document.write, %d lines", lines)
-          << THtmlView::THandOver::DocumentWrite << lines;
-    }
+    for (int lines : {3, 40000})
+      QTest::addRow("%d lines", lines) << lines;
   }
   void pageArrivesWhole() {
-    QFETCH(THtmlView::THandOver, method);
     QFETCH(int, lines);
-    View->SetHandOver(method);
     QVERIFY(Load(MakePage(NumberedLines(lines))));
     const QVariantList texts =
         Eval(*View, QStringLiteral("Array.from(document.querySelectorAll('div'), "
@@ -127,7 +116,7 @@ class THtmlViewTest : public QObject {
       QCOMPARE(texts[i].toString(), QStringLiteral(" line %1 Zoë & 😀 ").arg(i + 1));
     QCOMPARE(Eval(*View, QStringLiteral("document.characterSet")).toString(),
              QStringLiteral("UTF-8"));
-    // Scripts of the page itself stay off whatever the hand-over.
+    // Scripts of the page itself stay off.
     QCOMPARE(View->Page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled), false);
   }
 
@@ -139,14 +128,7 @@ class THtmlViewTest : public QObject {
              QStringLiteral("before"));
   }
 
-  void emoticonImagesLoad_data() {
-    QTest::addColumn<THtmlView::THandOver>("method");
-    QTest::addRow("scheme") << THtmlView::THandOver::SchemeHidden;
-    QTest::addRow("document.write") << THtmlView::THandOver::DocumentWrite;
-  }
   void emoticonImagesLoad() {
-    QFETCH(THtmlView::THandOver, method);
-    View->SetHandOver(method);
     QVERIFY(
         Load(MakePage(Line(u"<img src=\"res://skribo/GIF/1\"><img src=\"res://Skribo.exe/GIF/79\">"
                            u"<img src=\"res://skribo/GIF/80\">"))));
@@ -267,9 +249,12 @@ class THtmlViewTest : public QObject {
   void linkClickStaysOnPage_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QUrl>("target");
-    QTest::addRow("new window") << "blank" << QUrl("http://example.invalid/one");
-    QTest::addRow("same window") << "plain" << QUrl("http://example.invalid/two");
-    QTest::addRow("mail") << "mail" << QUrl("mailto:someone@example.invalid");
+    QTest::addRow("new window") << QStringLiteral("blank")
+                                << QUrl(QStringLiteral("http://example.invalid/one"));
+    QTest::addRow("same window") << QStringLiteral("plain")
+                                 << QUrl(QStringLiteral("http://example.invalid/two"));
+    QTest::addRow("mail") << QStringLiteral("mail")
+                          << QUrl(QStringLiteral("mailto:someone@example.invalid"));
   }
   void linkClickStaysOnPage() {
     QFETCH(QString, id);
@@ -316,7 +301,8 @@ class THtmlViewTest : public QObject {
     const QUrl page = View->Page()->url();
     QSignalSpy dropped(View.get(), &THtmlView::FilesDropped);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/c.txt")});
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))});
     const QPointF at(50, 10);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(KeyWidget(), &enter);
@@ -324,7 +310,8 @@ class THtmlViewTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(KeyWidget(), &drop);
     QCOMPARE(dropped.count(), 1);
-    QCOMPARE(dropped[0][0].toStringList(), (QStringList{"/tmp/a b.txt", "/tmp/c.txt"}));
+    QCOMPARE(dropped[0][0].toStringList(),
+             (QStringList{QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/c.txt")}));
     Eval(*View, QStringLiteral("0"));
     QCOMPARE(View->Page()->url(), page);
   }
@@ -336,7 +323,7 @@ class THtmlViewTest : public QObject {
     QVERIFY(!View->IsComplete());
     QTRY_VERIFY_WITH_TIMEOUT(View->IsComplete(), LoadTimeoutMs);
     QCOMPARE(Eval(*View, QStringLiteral("document.querySelectorAll('div').length")).toInt(), 0);
-    QCOMPARE(View->Page()->url(), QUrl("about:blank"));
+    QCOMPARE(View->Page()->url(), QUrl(QStringLiteral("about:blank")));
     QVERIFY(Load(MakePage(Line(u"next"))));
     QCOMPARE(Eval(*View, QStringLiteral("document.body.textContent.trim()")).toString(),
              QStringLiteral("next"));

@@ -7,6 +7,7 @@
 
 #include "TestPaths.h"
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "platform/IniFile.h"
@@ -69,11 +70,12 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
   const TRecOptions options = OptionsFor(c);
 
   const std::u16string logPath = DecodeUtf8(log.string());
+  const std::u16string pattern = GetHostNameChangePattern(LanguageFileFor(c));
 
   oracle::TOracleInput input;
   input.FileBytes = test::ReadBytes(log);
   input.Options = options;
-  input.NameChangePattern = ReadHostLanguageString(LanguageFileFor(c), u"NameChange");
+  input.NameChangePattern = pattern;
   const std::string modelPage = oracle::OracleBuildPage(input);
 
   // The real size first: an update writes the page the product shows, the others must match it.
@@ -81,7 +83,7 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
   for (size_t units : pieceSizes) {
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    processor.SetLanguageFile(LanguageFileFor(c));
+    processor.SetNameChangePattern(pattern);
     processor.SetPieceUnits(units);
     const test::TPageRun run = test::ConvertFile(processor, logPath);
     ASSERT_TRUE(host.Warnings.empty());
@@ -97,9 +99,10 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenPage, testing::ValuesIn(GoldenCases),
-                         [](const testing::TestParamInfo<TGoldenCase>& info) {
-                           std::string name = info.param.Golden;
-                           name = name.substr(0, name.find('.')) + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<TGoldenCase>& testInfo) {
+                           std::string name = testInfo.param.Golden;
+                           name = name.substr(0, name.find('.')) + "_" +
+                                  std::to_string(testInfo.index);
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
@@ -52,7 +53,7 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
 
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    processor.SetLanguageFile(languageFile);
+    processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
     processor.SetProgramFileName(programName);
     const size_t units = PieceSizes[static_cast<size_t>(seed) % std::size(PieceSizes)];
     processor.SetPieceUnits(units);
@@ -62,7 +63,7 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
     oracle::TOracleInput input;
     input.FileBytes = log;
     input.Options = options;
-    input.NameChangePattern = ReadHostLanguageString(languageFile, u"NameChange");
+    input.NameChangePattern = GetHostNameChangePattern(languageFile);
     input.ProgramFileName = programName;
     const std::string expected = oracle::OracleBuildPage(input);
 
@@ -91,9 +92,9 @@ TEST(RandomCompare, LogOfSeveralPiecesEqualsTheLiteralModel) {
                                                   gen.NameChangePattern + u"\r\n"));
 
   test::TFakePipelineHost host;
-  const std::u16string languageFile = DecodeUtf8(language.string());
+  const std::u16string pattern = GetHostNameChangePattern(DecodeUtf8(language.string()));
   TLogProcessor processor(host, options);
-  processor.SetLanguageFile(languageFile);
+  processor.SetNameChangePattern(pattern);
   const test::TPageRun run = test::ConvertBytes(processor, log);
   ASSERT_TRUE(run.Converted);
   EXPECT_EQ(test::PieceProblem(run, options, TLogProcessor::PagePieceUnits), "");
@@ -102,7 +103,7 @@ TEST(RandomCompare, LogOfSeveralPiecesEqualsTheLiteralModel) {
   oracle::TOracleInput input;
   input.FileBytes = log;
   input.Options = options;
-  input.NameChangePattern = ReadHostLanguageString(languageFile, u"NameChange");
+  input.NameChangePattern = pattern;
   const std::string page = run.Page();
   const std::string expected = oracle::OracleBuildPage(input);
   if (page != expected) ADD_FAILURE() << FirstDifference(page, expected);
