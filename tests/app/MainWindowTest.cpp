@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,6 +129,17 @@ class TMainWindowTest : public QObject {
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
     Form->OpenLogFile(QPath(path));
     return opened.count() == 1 && Form->LoadState().LastLoadTime >= 0;
+  }
+
+  // Runs action once, through the event queue as input arrives during a load, when the status
+  // first shows a text holding stage; fired tells whether it did.
+  QMetaObject::Connection AtStage(const QString& stage, bool& fired, std::function<void()> action) {
+    return connect(Form.get(), &TfrmMain::StatusTextChanged, this,
+                   [this, stage, &fired, action](const QString& text) {
+                     if (fired || !text.contains(stage)) return;
+                     fired = true;
+                     QTimer::singleShot(0, Form.get(), action);
+                   });
   }
 
   void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -274,12 +286,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(Open(small));
     bool pressed = false;
     QMetaObject::Connection watch =
-        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
-          if (pressed || !text.contains(stage)) return;
-          pressed = true;
-          // Delivered through the event queue, as a key from the user arrives mid-load.
-          QTimer::singleShot(0, Form.get(), [this] { Key(Form.get(), Qt::Key_Escape, {}); });
-        });
+        AtStage(stage, pressed, [this] { Key(Form.get(), Qt::Key_Escape, {}); });
     QStringList texts;
     connect(Form.get(), &TfrmMain::StatusTextChanged, this,
             [&](const QString& text) { texts << text; });
@@ -306,16 +313,10 @@ class TMainWindowTest : public QObject {
     const fs::path last = CopyFixture("conversations.txt", "last.txt");
     QVERIFY(Start());
     bool dropped = false;
-    QMetaObject::Connection watch =
-        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
-          if (dropped || !text.contains(QStringLiteral("(detecting format)"))) return;
-          dropped = true;
-          // Through the event queue, as drops arrive while a load runs.
-          QTimer::singleShot(0, Form.get(), [&] {
-            Form->FileDropDrop({QPath(first)});
-            Form->FileDropDrop({QPath(last)});
-          });
-        });
+    QMetaObject::Connection watch = AtStage(u"(detecting format)"_s, dropped, [&] {
+      Form->FileDropDrop({QPath(first)});
+      Form->FileDropDrop({QPath(last)});
+    });
     QList<QByteArray> handed;
     connect(View(), &THtmlView::PageHandedOver, this,
             [&](const QByteArray& bytes) { handed << bytes; });
@@ -350,12 +351,7 @@ class TMainWindowTest : public QObject {
     test::WriteBytes(Program / "left.tmp", "x");
     QVERIFY(Start());
     bool closed = false;
-    QMetaObject::Connection watch =
-        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
-          if (closed || !text.contains(stage)) return;
-          closed = true;
-          QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
-        });
+    QMetaObject::Connection watch = AtStage(stage, closed, [this] { Form->close(); });
     QSignalSpy shown(Form.get(), &TfrmMain::PageShown);
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
     Form->OpenLogFile(QPath(log));
