@@ -12,11 +12,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -45,6 +48,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int LoadTimeoutMs = 120000;
+
+// The arguments the test program gives its application object in place of its own: Qt's options,
+// as a user might name logs.
+const QStringList QtOptionsAsArguments = {QStringLiteral("-reverse"), QStringLiteral("-style"),
+                                          QStringLiteral("windows")};
 
 std::u16string U(const fs::path& p) {
   return DecodeUtf8(p.string());
@@ -133,6 +141,20 @@ class TMainWindowTest : public QObject {
 
   void WriteIni(const std::string& lines) {
     std::ofstream(Program / "skribo.ini", std::ios::binary) << lines;
+  }
+
+  // The position key of the screen the tests run on.
+  static std::u16string PositionKey() {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("WinPos%1x%2").arg(screen.width()).arg(screen.height()).toStdU16String();
+  }
+  static std::u16string Ltrb(const QRect& r) {
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.left() + r.width())
+        .arg(r.top() + r.height())
+        .toStdU16String();
   }
 
  private slots:
@@ -669,10 +691,14 @@ class TMainWindowTest : public QObject {
     QVERIFY(Start());
     Form->setGeometry(40, 50, 600, 400);
     QTRY_COMPARE(Form->geometry(), QRect(40, 50, 600, 400));
+    const QRect frame = Form->frameGeometry() == Form->geometry() ? QRect() : Form->frameGeometry();
     Form->close();
     Form.reset();
     TIniFile ini(U(Program / "skribo.ini"));
     QCOMPARE(ini.ReadString(u"position", u"WinState", u""), std::u16string(u"0"));
+    // The frame's rectangle, which is the client area's where no window manager draws a frame.
+    QCOMPARE(ini.ReadString(u"position", PositionKey(), u""),
+             frame.isNull() ? std::u16string(u"40;50;640;450") : Ltrb(frame));
     QVERIFY(Start());
     QCOMPARE(Form->geometry(), QRect(40, 50, 600, 400));
     QVERIFY(!Form->isMaximized());
@@ -716,6 +742,104 @@ class TMainWindowTest : public QObject {
     QCOMPARE(ini.ReadString(u"preferences", u"DontShowWarning", u"absent"),
              remember ? std::u16string(u"2") : std::u16string(u"0"));
   }
+
+  void startsAtTheDesignSizeWhereNoPositionIsKept_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::newRow("first start") << QString();
+    QTest::newRow("another screen size's position")
+        << QStringLiteral("[position]\r\nWinState=0\r\nWinPos1x1=10;10;900;900\r\n");
+  }
+  void startsAtTheDesignSizeWhereNoPositionIsKept() {
+    QFETCH(QString, ini);
+    if (!ini.isEmpty()) WriteIni(ini.toStdString());
+    QVERIFY(Start());
+    QCOMPARE(Form->size(), QSize(467, 220));
+    QCOMPARE(Child<QWidget>("pnlHeader")->geometry(), QRect(0, 0, 467, 40));
+  }
+
+  void keptPositionsLeaveTheTitleBarWithinReach_data() {
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QRect>("frame");
+    // The screen's work area starts at 0,0; 40 pixels of the title bar stay on it.
+    QTest::newRow("top-left corner") << "0;0;600;400" << QRect(0, 0, 600, 400);
+    QTest::newRow("above the screen") << "100;-300;700;100" << QRect(100, 0, 600, 400);
+    QTest::newRow("far off to the left") << "-5000;40;-4400;440" << QRect(-560, 40, 600, 400);
+    QTest::newRow("minimised on Windows")
+        << "-32000;-32000;-31500;-31700" << QRect(-460, 0, 500, 300);
+  }
+  void keptPositionsLeaveTheTitleBarWithinReach() {
+    QFETCH(QString, kept);
+    QFETCH(QRect, frame);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().topLeft() == QPoint(0, 0));
+    WriteIni("[position]\r\nWinState=0\r\n" +
+             QString::fromStdU16String(PositionKey()).toStdString() + "=" + kept.toStdString() +
+             "\r\n");
+    QVERIFY(Start());
+    QTRY_COMPARE(Form->frameGeometry(), frame);
+    // Saved as it is now, frame included.
+    Form->close();
+    QCOMPARE(TIniFile(U(Program / "skribo.ini")).ReadString(u"position", PositionKey(), u""),
+             Ltrb(frame));
+  }
+
+  void qtOptionsOnTheCommandLineAreLogNames() {
+    auto* app = static_cast<TSkriboApplication*>(QCoreApplication::instance());
+    QCOMPARE(app->ProgramArguments(), QtOptionsAsArguments);
+    QCOMPARE(QCoreApplication::arguments().size(), 1);
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QVERIFY2(QApplication::style()->name().compare(QStringLiteral("windows"), Qt::CaseInsensitive),
+             qPrintable(QApplication::style()->name()));
+    // A log named like an option, in the current folder, is opened.
+    CopyFixture("conversations.txt", "-reverse");
+    const QString folder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QPath(Dir->Path)));
+    const bool started = Start(app->ProgramArguments());
+    QDir::setCurrent(folder);
+    QVERIFY(started);
+    QCOMPARE(Form->CurrentLogFileName(), QStringLiteral("-reverse"));
+    QVERIFY(Form->LoadState().LastLoadTime >= 0);
+  }
+
+  void boxesAreCentredOnTheWindowOrBeforeItOnTheScreen() {
+    const std::u16string prefs = u"Software\\Dravik\\Velmora2\\Ann\\Preferences";
+    {
+      TRegistry reg(THive::CurrentUser);
+      QVERIFY(reg.OpenKey(prefs, true));
+      reg.WriteInteger(u"LogNameShort", 1);
+    }
+    QList<QPoint> centres;
+    test::TModalAnswerer answerer([&](QWidget* modal) {
+      centres << modal->frameGeometry().center();
+      Press(modal, "No");  // and the question comes again with the next check
+    });
+    // Qt places a box as if it had a frame of 10 pixels beside it and 40 above it where it does
+    // not know the frame (no window manager), so its centre may lie that much up and left.
+    auto near = [](QPoint box, QPoint on) {
+      return std::abs(box.x() - on.x()) <= 11 && std::abs(box.y() - on.y()) <= 41;
+    };
+    // At start-up the question comes before the window is shown.
+    QVERIFY(Start());
+    QCOMPARE(centres.size(), 1);
+    const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2(near(centres[0], screen), qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                                                      .arg(centres[0].x())
+                                                      .arg(centres[0].y())
+                                                      .arg(screen.x())
+                                                      .arg(screen.y())));
+    // Later it is centred on the window, wherever that is.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint moved = area.center() + QPoint(0, area.height() / 5) - Form->rect().center();
+    Form->move(moved);
+    QTRY_COMPARE(Form->pos(), moved);
+    Key(ViewKeys(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_COMPARE(centres.size(), 2);
+    const QPoint window = Form->geometry().center();
+    QVERIFY2(near(centres[1], window), qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                                                      .arg(centres[1].x())
+                                                      .arg(centres[1].y())
+                                                      .arg(window.x())
+                                                      .arg(window.y())));
+  }
 };
 
 int main(int argc, char** argv) {
@@ -732,7 +856,12 @@ int main(int argc, char** argv) {
   PrepareWebEngine();
   int result = 0;
   {
-    TSkriboApplication app(argc, argv);
+    std::vector<QByteArray> options;
+    options.reserve(QtOptionsAsArguments.size());
+    std::vector<char*> appArgv{argv[0]};
+    for (const QString& option : QtOptionsAsArguments)
+      appArgv.push_back(options.emplace_back(option.toUtf8()).data());
+    TSkriboApplication app(static_cast<int>(appArgv.size()), appArgv.data());
     TMainWindowTest test;
     result = QTest::qExec(&test, argc, argv);
   }
