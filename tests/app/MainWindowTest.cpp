@@ -840,6 +840,68 @@ class TMainWindowTest : public QObject {
                                                       .arg(window.x())
                                                       .arg(window.y())));
   }
+
+  void statusTextsGiveUpTheFileNameFirst_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("room");  // the width: this text's
+    // "whole", "name": the name shortened, "end": cut at the end
+    QTest::addColumn<QString>("expected");
+    const QString stage = QStringLiteral("Processing log \"%1\" (detecting format)...");
+    const QString name = QStringLiteral("conversations with the whole team 2025-01-17.txt");
+    QTest::newRow("fits") << stage.arg(name) << stage.arg(name) << "whole";
+    QTest::newRow("long name") << stage.arg(name) << stage.arg(QStringLiteral("conv…txt"))
+                               << "name";
+    QTest::newRow("only the ellipsis left of the name")
+        << stage.arg(name) << stage.arg(QStringLiteral("…")) << "name";
+    QTest::newRow("no room for the stage")
+        << stage.arg(name) << QStringLiteral("Processing log") << "end";
+    QTest::newRow("no quotes") << QStringLiteral("Log loaded in 123456789ms and some more words")
+                               << QStringLiteral("Log loaded in") << "end";
+    QTest::newRow("empty name") << stage.arg(QString()) << QStringLiteral("Processing log \"\" (")
+                                << "end";
+  }
+  void statusTextsGiveUpTheFileNameFirst() {
+    QFETCH(QString, text);
+    QFETCH(QString, room);
+    QFETCH(QString, expected);
+    const QFontMetrics metrics = TStatusBar().fontMetrics();
+    const int width = metrics.horizontalAdvance(room);
+    const QString shown = ElideStatusText(text, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    if (expected == QLatin1String("whole")) {
+      QCOMPARE(shown, text);
+    } else if (expected == QLatin1String("end")) {
+      QCOMPARE(shown, metrics.elidedText(text, Qt::ElideRight, width));
+    } else {
+      const qsizetype open = text.indexOf(u'"'), close = text.lastIndexOf(u'"');
+      QVERIFY2(shown.startsWith(text.left(open + 1)), qPrintable(shown));
+      QVERIFY2(shown.endsWith(text.mid(close)), qPrintable(shown));
+      QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+    }
+  }
+
+  void stageStaysReadableAtTheDesignSize() {
+    const fs::path log = BigLog();
+    const fs::path named = Dir->Path / "conversations with the whole team 2025-01-17.txt";
+    fs::rename(log, named);
+    QVERIFY(Start());
+    QCOMPARE(Form->size(), QSize(467, 220));
+    QString full, shown;
+    QMetaObject::Connection watch =
+        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
+          if (!text.contains(QStringLiteral("(detecting format)"))) return;
+          full = Status()->PanelText(0);
+          shown = Status()->ShownPanelText(0);
+        });
+    QVERIFY(Open(named));
+    disconnect(watch);
+    QCOMPARE(full,
+             QStringLiteral("Processing log \"conversations with the whole team 2025-01-17.txt\" "
+                            "(detecting format)..."));
+    QVERIFY2(shown.startsWith(QStringLiteral("Processing log \"")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("\" (detecting format)...")), qPrintable(shown));
+    QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+  }
 };
 
 int main(int argc, char** argv) {
