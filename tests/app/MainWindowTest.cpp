@@ -28,6 +28,7 @@
 
 #include "ModalAnswerer.h"
 #include "TestPaths.h"
+#include "app/MatchClearance.h"
 #include "app/SkriboApplication.h"
 #include "app/StatusBar.h"
 #include "app/fMain.h"
@@ -901,6 +902,69 @@ class TMainWindowTest : public QObject {
     QVERIFY2(shown.startsWith(QStringLiteral("Processing log \"")), qPrintable(shown));
     QVERIFY2(shown.endsWith(QStringLiteral("\" (detecting format)...")), qPrintable(shown));
     QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+  }
+
+  void findDialogPlaceClearOfTheMatch_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("match");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("clear of the match stays")
+        << screen << QRect(800, 600, 420, 150) << QRect(100, 100, 60, 16) << QPoint(800, 600);
+    QTest::newRow("above is nearer")
+        << screen << QRect(100, 380, 420, 150) << QRect(150, 500, 60, 16) << QPoint(100, 342);
+    QTest::newRow("below is nearer")
+        << screen << QRect(100, 480, 420, 150) << QRect(150, 490, 60, 16) << QPoint(100, 514);
+    QTest::newRow("no room above")
+        << screen << QRect(100, 50, 420, 150) << QRect(150, 100, 60, 16) << QPoint(100, 124);
+    QTest::newRow("no room below")
+        << screen << QRect(100, 900, 420, 150) << QRect(150, 950, 60, 16) << QPoint(100, 792);
+    QTest::newRow("room on neither side: the roomier, on the screen")
+        << QRect(0, 0, 800, 300) << QRect(0, 0, 420, 150) << QRect(10, 140, 60, 16)
+        << QPoint(0, 150);
+    QTest::newRow("left edge brought onto the screen")
+        << screen << QRect(-50, 380, 420, 150) << QRect(100, 500, 60, 16) << QPoint(0, 342);
+  }
+  void findDialogPlaceClearOfTheMatch() {
+    QFETCH(QRect, screen);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, match);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceClearOf(frame, match, screen), expected);
+  }
+
+  void findDialogMovesOffTheMatchItHighlights() {
+    const fs::path log = CopyFixture("conversations.txt", "chat.txt");
+    QVERIFY(Start());
+    QVERIFY(Open(log));
+    Form->btnSearchClick();
+    auto* search = Child<TfrmSearch>("frmSearch");
+    QVERIFY(QTest::qWaitForWindowExposed(search));
+    QSignalSpy done(search, &TfrmSearch::SearchDone);
+    const QRect view(View()->mapToGlobal(QPoint(0, 0)), View()->size());
+    // One match, and many (the script counts them as the view's find does, or gives no place).
+    for (const char* text : {"shorter", "bob"}) {
+      search->findChild<QLineEdit*>("edFind")->setText(QString::fromLatin1(text));
+      search->btnFindNextClick();
+      QVERIFY(done.wait(LoadTimeoutMs));
+      QVERIFY2(view.contains(search->LastMatch()), text);
+      QVERIFY2(search->LastMatch().height() < 40, text);
+    }
+    search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("shorter"));
+    search->btnFindNextClick();
+    QVERIFY(done.wait(LoadTimeoutMs));
+    const QRect match = search->LastMatch();
+    QVERIFY(!match.isEmpty());
+    // Laid over the match, the dialog moves off it when the same (only) match is found again.
+    search->move(match.center() - search->frameGeometry().center() +
+                 search->frameGeometry().topLeft());
+    QTRY_VERIFY(search->frameGeometry().intersects(match));
+    search->btnFindNextClick();
+    QVERIFY(done.wait(LoadTimeoutMs));
+    QCOMPARE(search->LastMatch(), match);
+    QTRY_VERIFY(!search->frameGeometry().intersects(match));
+    QVERIFY(search->screen()->availableGeometry().contains(search->frameGeometry()));
   }
 };
 
