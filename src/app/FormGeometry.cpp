@@ -32,18 +32,19 @@ QSize ClientSizeFor(const QWidget* form, const QSize& frame, const QMargins& mar
 
 // The frame of a restored window is known only once the window manager has put it around the
 // window. Until then the client area has the frame's size; this gives it the size that makes the
-// frame as large as it was saved, once, when the window is in its normal state.
+// frame as large as it was saved, once, when the window shows that normal size with its frame
+// (at once, or for a window restored maximised, when it returns from maximised).
 class TFrameSizeKeeper : public QObject {
  public:
-  TFrameSizeKeeper(QWidget* form, QSize frame) : QObject(form), Form(form), Frame(frame) {
+  TFrameSizeKeeper(QWidget* form, QSize frame)
+      : QObject(form), Form(form), Frame(frame), Asked(form->size()) {
     form->installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (watched == Form &&
-        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
-        Form->windowState() == Qt::WindowNoState) {
+    if (watched == Form && (type == QEvent::Move || type == QEvent::Resize) &&
+        Form->windowState() == Qt::WindowNoState && Form->size() == Asked) {
       const QMargins margins = FrameMargins(Form);
       if (!margins.isNull()) {
         Form->removeEventFilter(this);
@@ -57,6 +58,7 @@ class TFrameSizeKeeper : public QObject {
  private:
   QWidget* Form;
   QSize Frame;
+  QSize Asked;
 };
 
 }  // namespace
