@@ -38,7 +38,9 @@ void BM_ProductPath(benchmark::State& state) {
   for (auto _ : state) {
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    const std::string page = BuildPageUtf8(options, processor.ConvertLogBytesToHtml(log));
+    // The page joined from its pieces, as the viewer holds it for the log view.
+    std::string page;
+    processor.ConvertLogBytesToPageUtf8(log, [&](std::string_view piece) { page.append(piece); });
     benchmark::DoNotOptimize(page.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * log.size()));

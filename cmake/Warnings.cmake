@@ -1,6 +1,10 @@
 # Warnings and sanitizers are attached through interface targets, never per file.
 add_library(skribo_warnings INTERFACE)
-target_compile_options(skribo_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(skribo_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+                       -Wnon-virtual-dtor -Woverloaded-virtual)
+# Text from 8-bit strings reaches a QString only through a stated encoding. Only Qt's headers look
+# at this, so the core targets may carry it too.
+target_compile_definitions(skribo_warnings INTERFACE QT_NO_CAST_FROM_ASCII)
 if(SKRIBO_WERROR)
   target_compile_options(skribo_warnings INTERFACE -Werror)
 endif()

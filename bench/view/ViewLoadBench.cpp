@@ -4,8 +4,6 @@
 // time of a find of a text near the end of the page.
 //   file            Qt WebEngine opening PAGE from its file:// address (for comparison)
 //   scheme-hidden   THtmlView: from memory through the page scheme, drawn once loaded
-//   scheme-visible  THtmlView: the same, drawn while it loads
-//   document-write  THtmlView: document.write in pieces
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +81,8 @@ void PollFrameProbe(QWebEnginePage* page, std::function<void()> drawn) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: skribo_view_bench file|scheme-hidden|scheme-visible|"
-                 "document-write PAGE [--find-near-end] [--timeout SECONDS]\n");
+                 "usage: skribo_view_bench file|scheme-hidden PAGE [--find-near-end] "
+                 "[--timeout SECONDS]\n");
     return 1;
   }
   const std::string method = argv[1];
@@ -126,17 +124,11 @@ int main(int argc, char** argv) {
     page = plain->page();
     window = plain.get();
   } else {
-    view = std::make_unique<THtmlView>();
-    if (method == "scheme-hidden")
-      view->SetHandOver(THtmlView::THandOver::SchemeHidden);
-    else if (method == "scheme-visible")
-      view->SetHandOver(THtmlView::THandOver::SchemeVisible);
-    else if (method == "document-write")
-      view->SetHandOver(THtmlView::THandOver::DocumentWrite);
-    else {
+    if (method != "scheme-hidden") {
       std::fprintf(stderr, "unknown method %s\n", method.c_str());
       return 1;
     }
+    view = std::make_unique<THtmlView>();
     page = view->Page();
     window = view.get();
   }

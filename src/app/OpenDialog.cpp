@@ -1,5 +1,7 @@
 #include "app/OpenDialog.h"
 
+#include <utility>
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -21,7 +23,27 @@ QStringList TOpenDialog::NameFilters(const QString& filter) {
   return result;
 }
 
+std::optional<QString> TOpenDialog::NextFileName;
+
+void TOpenDialog::SetNextFileName(const QString& fileName) {
+  NextFileName = fileName;
+}
+
+bool TOpenDialog::HasNextFileName() {
+  return NextFileName.has_value();
+}
+
+void TOpenDialog::ClearNextFileName() {
+  NextFileName.reset();
+}
+
 bool TOpenDialog::Execute() {
+  if (NextFileName) {
+    const QString chosen = *std::exchange(NextFileName, std::nullopt);
+    if (chosen.isEmpty()) return false;
+    FileName = chosen;
+    return true;
+  }
   // Qt's own dialog, so that it behaves alike on every desktop and tests can answer it.
   QFileDialog dialog(Owner);
   dialog.setObjectName(QStringLiteral("odOpen"));

@@ -18,7 +18,7 @@
 #include "controls/RynImgBtn.h"
 #include "host/uMisc.h"
 #include "platform/qt/THtmlView.h"
-#include "prefs/OptionsPersistence.h"
+#include "settings/OptionsPersistence.h"
 
 namespace skribo {
 

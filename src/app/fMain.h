@@ -14,10 +14,10 @@
 #include "log/TPipelineHost.h"
 #include "log/uLogProcess.h"
 #include "open/uOpenFile.h"
-#include "prefs/AlwaysOnTopToggle.h"
-#include "prefs/PreferencesUi.h"
-#include "prefs/ProgramPaths.h"
 #include "prefs/uPreferences.h"
+#include "settings/AlwaysOnTopToggle.h"
+#include "settings/PreferencesUi.h"
+#include "settings/ProgramPaths.h"
 
 class QLabel;
 class QProgressBar;

@@ -9,6 +9,7 @@
 #include "app/fMain.h"
 #include "common/u_ResourceString.h"
 #include "host/uMisc.h"
+#include "platform/Clock.h"
 #include "platform/qt/THtmlView.h"
 
 namespace skribo {
@@ -63,7 +64,6 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   TLoadState& state = Processor.State;
   state.LoadInProgress = true;
   state.CancelLoad = false;
-  state.CurrentLogPath = path;
   state.LastLoadTime = -1;
   const uint32_t start = SteadyTickCount();
   // Whatever way the load ends, the window goes back to idle, also when the very first report
@@ -79,7 +79,7 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
     }
   } cleanup{*this};
 
-  Processor.SetStatusText(std::u16string(SProcessingLog));
+  Processor.SetStatusText(std::u16string(SProcessingLog), path);
   if (!Processor.ReportProgress(0)) return;
 
   ProgressBar->setRange(0, 1000);
@@ -89,7 +89,7 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   PlaceProgressBar(ProgressBar, sbStatus, 1);
   ProgressBar->show();
 
-  Processor.SetLanguageFile(GetHostLanguageFile());
+  Processor.SetNameChangePattern(GetHostNameChangePattern(GetHostLanguageFile()));
   Processor.SetProgramFileName(ExtractFileName(ProgramPaths.ExeFileName));
   // The page arrives in pieces at the end of the conversion; events are handled between them so
   // that writing out a big page does not hold the window still.

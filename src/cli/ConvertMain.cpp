@@ -1,5 +1,4 @@
 // skribo-convert: turns a log into the page the viewer shows, without a window.
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +13,14 @@
 #include <vector>
 
 #include "cli/TTerminalProgress.h"
-#include "common/CaseFold.h"
 #include "common/TextCodec.h"
 #include "common/u_ResourceString.h"
 #include "host/uMisc.h"
 #include "log/Emoticons.h"
 #include "log/uLogProcess.h"
+#include "platform/FileIo.h"
 #include "platform/IniFile.h"
+#include "platform/PathNames.h"
 #include "prefs/OptionsIni.h"
 #include "resources/EmbeddedResources.h"
 
@@ -106,17 +106,6 @@ void RequireFile(const std::string& path, const std::string& what) {
     throw TFailure("cannot open " + what + " \"" + path + "\": " + std::strerror(EISDIR));
 }
 
-// The extension is the text from the last "." of the file name; ".ple" in any case is encrypted.
-bool IsEncryptedLogPath(const std::u16string& path) {
-  const std::u16string name = ExtractFileName(path);
-  size_t dot = name.rfind(u'.');
-  if (dot == std::u16string::npos) return false;
-  std::u16string ext = name.substr(dot);
-  for (char16_t& c : ext)
-    c = SimpleFoldUnit(c);
-  return ext == u".ple";
-}
-
 std::string Base64(std::string_view bytes) {
   static constexpr char Alphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -160,57 +149,41 @@ std::string EmbedEmoticons(std::string_view page, const std::string& exeName) {
   return out;
 }
 
-void WriteAll(int fd, std::string_view data, const std::string& what) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw TFailure("cannot write " + what + ": " + std::strerror(errno));
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-// Standard output, or a temporary file beside OUT that takes OUT's name only once the page is
-// whole, so that OUT is never left half-written.
+// Standard output, or a file that replaces OUT only once the page is whole, so that OUT is never
+// left half-written.
 class TPageOutput {
  public:
   explicit TPageOutput(const std::optional<std::string>& path) {
     if (!path) return;
-    Target = *path;
-    const std::filesystem::path target(Target);
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    Temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Fd = ::mkstemp(Temp.data());
-    if (Fd < 0) throw TFailure("cannot write \"" + Target + "\": " + std::strerror(errno));
-    Name = "\"" + Target + "\"";
+    Name = "\"" + *path + "\"";
+    Guarded([&] { File.emplace(std::filesystem::path(*path)); });
   }
-  ~TPageOutput() {
-    if (Target.empty() || Committed) return;
-    ::close(Fd);
-    ::unlink(Temp.c_str());
-  }
-  TPageOutput(const TPageOutput&) = delete;
-  TPageOutput& operator=(const TPageOutput&) = delete;
 
-  void Write(std::string_view data) { WriteAll(Fd, data, Name); }
+  void Write(std::string_view data) {
+    if (!File) {
+      if (const int error = WriteAll(STDOUT_FILENO, data); error != 0)
+        throw TFailure("cannot write " + Name + ": " + std::strerror(error));
+      return;
+    }
+    Guarded([&] { File->Write(data); });
+  }
 
   void Commit() {
-    if (Target.empty()) return;
-    if (::fsync(Fd) != 0) throw TFailure("cannot write " + Name + ": " + std::strerror(errno));
-    ::fchmod(Fd, 0644);
-    ::close(Fd);
-    Committed = true;
-    if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-      int error = errno;
-      ::unlink(Temp.c_str());
-      throw TFailure("cannot write " + Name + ": " + std::strerror(error));
-    }
+    if (File) Guarded([&] { File->Commit(); });
   }
 
  private:
-  std::string Target, Temp, Name = "standard output";
-  int Fd = STDOUT_FILENO;
-  bool Committed = false;
+  template <class TStep>
+  void Guarded(TStep&& step) {
+    try {
+      step();
+    } catch (const TFileIoError& e) {
+      throw TFailure("cannot write " + Name + ": " + e.what());
+    }
+  }
+
+  std::string Name = "standard output";
+  std::optional<TAtomicFileWriter> File;
 };
 
 int Run(int argc, char** argv) {
@@ -245,15 +218,14 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "skribo-convert: warning: %s\n", EncodeUtf8(problem).c_str());
   }
   RequireFile(log, "log");
-  if (IsEncryptedLogPath(logPath))
+  if (ExtractFileExt(logPath) == u".ple")
     throw TFailure("\"" + log + "\" is an encrypted log; encrypted logs are opened in the viewer");
 
   TPageOutput output(args.Out);
   TTerminalProgress progress(::isatty(STDERR_FILENO) == 1);
   TLogProcessor processor(progress, options);
   processor.SetProgramFileName(DecodeUtf8(exeName));
-  if (!languageFile.empty()) processor.SetLanguageFile(languageFile);
-  processor.State.CurrentLogPath = logPath;
+  processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
 
   // The page arrives in pieces of whole lines, and no image tag spans two lines.
   bool converted = processor.ConvertLogToPageUtf8(logPath, [&](std::string_view piece) {

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "host/TQuestionDialog.h"
+#include "common/TQuestionDialog.h"
 
 class QPushButton;
 class QKeyEvent;

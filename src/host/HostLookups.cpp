@@ -6,9 +6,9 @@
 
 #include "common/TextCodec.h"
 #include "host/HostKeys.h"
-#include "host/PathNames.h"
 #include "host/uMisc.h"
 #include "platform/IniFile.h"
+#include "platform/PathNames.h"
 #include "platform/Registry.h"
 
 namespace skribo {
@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::u16string_view ShellFoldersKey =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\";
-constexpr std::u16string_view LanguageSection = u"Dialog.BasicSkribo";
+constexpr std::u16string_view DialogSection = u"Dialog.BasicSkribo";
+constexpr std::u16string_view LoggingSection = u"Logging";
 
 std::u16string SettingProblem(const std::exception& e) {
   return u"A setting of Velmora in the registry cannot be used: " + DecodeUtf8(e.what());
@@ -43,11 +44,12 @@ std::u16string ReadKeyValue(TRegistry& reg, std::u16string_view key, std::u16str
   return reg.ReadString(name);
 }
 
-std::u16string ReadLanguageValue(const std::u16string& languageFile, std::u16string_view key) {
+std::u16string ReadLanguageValue(const std::u16string& languageFile, std::u16string_view section,
+                                 std::u16string_view key) {
   if (languageFile.empty()) return {};
   try {
     const TIniFile ini{fs::path(EncodeUtf8(languageFile))};
-    return ini.ReadString(LanguageSection, key, u"");
+    return ini.ReadString(section, key, u"");
   } catch (const TIniFileError&) {
     return {};  // a language file that cannot be read holds nothing
   }
@@ -94,11 +96,15 @@ std::u16string GetHostLanguageFile(std::u16string* problem) {
 }
 
 std::u16string GetHostDialogTitle(const std::u16string& languageFile) {
-  return ReadLanguageValue(languageFile, u"Title");
+  return ReadLanguageValue(languageFile, DialogSection, u"Title");
 }
 
 std::u16string GetHostDecryptSuffix(const std::u16string& languageFile) {
-  return ReadLanguageValue(languageFile, u"DecyptFileSuffix");
+  return ReadLanguageValue(languageFile, DialogSection, u"DecyptFileSuffix");
+}
+
+std::u16string GetHostNameChangePattern(const std::u16string& languageFile) {
+  return ReadLanguageValue(languageFile, LoggingSection, u"NameChange");
 }
 
 std::u16string GetHostExecutable(std::u16string* problem) {
@@ -120,10 +126,7 @@ std::u16string GetTempFolder() {
 }
 
 std::u16string GetDecryptedFileName(const std::u16string& logPath, std::u16string* problem) {
-  size_t slash = logPath.rfind(u'/');
-  std::u16string base = slash == std::u16string::npos ? logPath : logPath.substr(slash + 1);
-  size_t dot = base.rfind(u'.');
-  if (dot != std::u16string::npos) base.erase(dot);
+  const std::u16string base = ChangeFileExt(ExtractFileName(logPath), u"");
   const std::u16string suffix = GetHostDecryptSuffix(GetHostLanguageFile(problem));
   return GetTempFolder() + base + u" {" + suffix + u"}.txt";
 }

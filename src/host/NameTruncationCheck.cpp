@@ -10,6 +10,7 @@
 #include "host/HostKeys.h"
 #include "host/uMisc.h"
 #include "platform/IniFile.h"
+#include "platform/Registry.h"
 #include "prefs/OptionValues.h"
 #include "prefs/OptionsIni.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/TQuestionDialog.h"
+#include "common/TQuestionDialog.h"
 #include "prefs/uPreferences.h"
 
 namespace skribo {
@@ -23,6 +23,9 @@ std::u16string GetHostLanguageFile(std::u16string* problem = nullptr);
 // "Title" and "DecyptFileSuffix" of section "Dialog.BasicSkribo" of a language file.
 std::u16string GetHostDialogTitle(const std::u16string& languageFile);
 std::u16string GetHostDecryptSuffix(const std::u16string& languageFile);
+// "NameChange" of section "Logging" of a language file: the wording of a name change in the
+// logs, such as "%s is now known as %s".
+std::u16string GetHostNameChangePattern(const std::u16string& languageFile);
 // The host add-on's executable as the registry gives it; whether it exists is the caller's test.
 std::u16string GetHostExecutable(std::u16string* problem = nullptr);
 // $TMPDIR, else /tmp, with a trailing "/".

@@ -136,8 +136,7 @@ TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
 
   std::optional<TNameChangePattern> pattern;
   TLineStep step(Options, [&]() -> const TNameChangePattern& {
-    if (!pattern)
-      pattern = MakeNameChangePattern(ReadHostLanguageString(LanguageFile, u"NameChange"));
+    if (!pattern) pattern = MakeNameChangePattern(NameChangePattern);
     return *pattern;
   });
   std::vector<std::u16string> participants;

@@ -7,13 +7,13 @@
 #include "log/Emoticons.h"
 #include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 
 namespace {
 
 constexpr int EmoticonRows = EmoticonImageCount;
-constexpr size_t BodyPieceUnits = 1 << 18;
 
 // Appends "<div class="StyleN"> text </div>" and CR LF, with every pair of blanks of the block's
 // text (its two framing blanks included) written as two no-break spaces, pairs taken left to
@@ -57,7 +57,11 @@ TLogProcessor::TLogProcessor(TPipelineHost& host, const TRecOptions& options)
     : Host(host), Options(options) {}
 
 void TLogProcessor::SetStatusText(const std::u16string& stageFormat) {
-  Host.SetStatusText(ReplaceText(stageFormat, u"%s", ExtractFileName(State.CurrentLogPath), 0));
+  SetStatusText(stageFormat, State.CurrentLogPath);
+}
+
+void TLogProcessor::SetStatusText(const std::u16string& stageFormat, std::u16string_view path) {
+  Host.SetStatusText(ReplaceText(stageFormat, u"%s", ExtractFileName(path), 0));
 }
 
 bool TLogProcessor::ReportProgress(int delta) {
@@ -104,35 +108,17 @@ void TLogProcessor::ConvertLinks(TLines& lines, std::u16string_view target) {
     ConvertLinksInLine(line, target);
 }
 
-std::u16string TLogProcessor::ConvertLogToHtml(const std::u16string& path) {
-  std::u16string body;
-  ConvertLinesToHtml(LoadLogLines(path), [&](std::u16string_view piece) { body.append(piece); });
-  return body;
-}
-
-bool TLogProcessor::ConvertLogToHtml(const std::u16string& path, const TBodySink& sink) {
-  return ConvertLinesToHtml(LoadLogLines(path), sink);
-}
-
 bool TLogProcessor::ConvertLogToPageUtf8(const std::u16string& path, const TPageSink& sink) {
-  std::string buffer = EncodeUtf8(BuildStyleSheet(Options));
-  const bool converted = ConvertLogToHtml(path, [&](std::u16string_view piece) {
-    AppendUtf8(buffer, piece);
-    sink(buffer);
-    buffer.clear();
-  });
-  if (converted) sink(EncodeUtf8(BuildDocumentTail()));
-  return converted;
+  State.CurrentLogPath = path;
+  return ConvertLinesToPageUtf8(LoadLogLines(path), sink);
 }
 
-std::u16string TLogProcessor::ConvertLogBytesToHtml(std::string_view fileBytes) {
-  std::u16string body;
-  ConvertLinesToHtml(SplitLogBytes(fileBytes),
-                     [&](std::u16string_view piece) { body.append(piece); });
-  return body;
+bool TLogProcessor::ConvertLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink) {
+  State.CurrentLogPath.clear();
+  return ConvertLinesToPageUtf8(SplitLogBytes(fileBytes), sink);
 }
 
-bool TLogProcessor::ConvertLinesToHtml(TLines lines, const TBodySink& sink) {
+bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) {
   if (!IsLogText(lines)) {
     Host.ShowWarning(std::u16string(SInvalidLogFile));
     return false;
@@ -160,17 +146,22 @@ bool TLogProcessor::ConvertLinesToHtml(TLines lines, const TBodySink& sink) {
   }
   Host.SetProgressPosition(950);
 
+  // Pieces end after whole blocks, so no piece splits a line, a tag, an entity or a surrogate
+  // pair; each is encoded to UTF-8 as it is handed over.
+  std::string out = EncodeUtf8(BuildStyleSheet(Options));
   std::u16string piece;
-  piece.reserve(BodyPieceUnits + 4096);
+  piece.reserve(std::min(PieceUnits, PagePieceUnits) + 4096);
   for (size_t i = 0; i < lines.size(); ++i) {
     AppendBlock(piece, ElementOfDigit(classes[i]), lines[i]);
     std::u16string().swap(lines[i]);
-    if (piece.size() >= BodyPieceUnits) {
-      sink(piece);
+    if (piece.size() >= PieceUnits || i + 1 == lines.size()) {
+      AppendUtf8(out, piece);
+      sink(out);
+      out.clear();
       piece.clear();
     }
   }
-  if (!piece.empty()) sink(piece);
+  sink(EncodeUtf8(BuildDocumentTail()));
   return true;
 }
 

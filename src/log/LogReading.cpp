@@ -12,7 +12,6 @@
 #include "common/Misc.h"
 #include "common/TextCodec.h"
 #include "log/uLogProcess.h"
-#include "platform/IniFile.h"
 
 namespace skribo {
 
@@ -249,22 +248,6 @@ size_t ParticipantNameEnd(std::u16string_view line) {
 
 bool HasTimestamp(std::u16string_view line) {
   return !line.empty() && line.front() == u'[' && line.find(u']') != std::u16string_view::npos;
-}
-
-std::u16string ExtractFileName(std::u16string_view path) {
-  size_t slash = path.rfind(u'/');
-  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::u16string ReadHostLanguageString(const std::u16string& languageFile,
-                                      const std::u16string& key) {
-  if (languageFile.empty()) return {};
-  try {
-    const TIniFile ini{std::filesystem::path(EncodeUtf8(languageFile))};
-    return std::u16string(TrimBlanks(ini.ReadString(u"Logging", key, u"")));
-  } catch (const TIniFileError&) {
-    return {};  // an unreadable language file is no language file
-  }
 }
 
 }  // namespace skribo

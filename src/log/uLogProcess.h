@@ -66,52 +66,46 @@ std::u16string DecodeEntities(std::u16string_view text);
 size_t ParticipantNameEnd(std::u16string_view line);
 bool HasTimestamp(std::u16string_view line);
 
-// The value of Key in section "Logging" of the host add-on's language file, trimmed of blanks;
-// empty when the file or the key is missing.
-std::u16string ReadHostLanguageString(const std::u16string& languageFile,
-                                      const std::u16string& key);
-
 // The image tag of emoticon n (1 to 79) for a program file name.
 std::u16string EmoticonImageTag(int n, std::u16string_view programFileName);
 
 std::u16string BuildStyleSheet(const TRecOptions& options);
 std::u16string BuildDocumentTail();
-// The whole page in UTF-8: the style sheet, the body and the tail.
-std::string BuildPageUtf8(const TRecOptions& options, std::u16string_view body);
-
-// The text after the last "/" of a path.
-std::u16string ExtractFileName(std::u16string_view path);
 
 class TLogProcessor {
  public:
   TLogProcessor(TPipelineHost& host, const TRecOptions& options);
 
-  // The host add-on's language file, source of the name-change pattern; empty for none.
-  void SetLanguageFile(std::u16string path) { LanguageFile = std::move(path); }
+  // The host add-on's wording of a name change ("%s is now known as %s"), as its language file
+  // gives it; empty for none, and then name changes are not recognised.
+  void SetNameChangePattern(std::u16string pattern) { NameChangePattern = std::move(pattern); }
   void SetProgramFileName(std::u16string name) { ProgramFileName = std::move(name); }
 
-  // The page body, one block line per log line; empty when the file is not a log or the load
-  // was cancelled. Raises TFileOpenError for a file that cannot be read.
-  std::u16string ConvertLogToHtml(const std::u16string& path);
-  // The same for the bytes of a log file.
-  std::u16string ConvertLogBytesToHtml(std::string_view fileBytes);
-  // Hands the body to sink in pieces of whole block lines instead of returning it, so that a
-  // large page need not be held whole; false when there is no body.
-  using TBodySink = std::function<void(std::u16string_view)>;
-  bool ConvertLogToHtml(const std::u16string& path, const TBodySink& sink);
-  // The whole page in UTF-8 in pieces of whole lines: the style sheet comes with the first
-  // piece, the tail is the last. Nothing is handed over when there is no body.
+  // A piece of body ends with the first whole line that brings it to this many UTF-16 units, so
+  // that a large page need not be held whole; tests make it small to cut between most lines.
+  static constexpr size_t PagePieceUnits = size_t{1} << 18;
+  void SetPieceUnits(size_t units) { PieceUnits = units; }
+
+  // The whole page in UTF-8, handed to sink in pieces of whole lines: the style sheet comes with
+  // the first piece, the tail is the last. Nothing is handed over, and the result is false, when
+  // the file is not a log or the load was cancelled. The status texts name the file at path,
+  // which becomes State.CurrentLogPath. Raises TFileOpenError for a file that cannot be read.
   using TPageSink = std::function<void(std::string_view)>;
   bool ConvertLogToPageUtf8(const std::u16string& path, const TPageSink& sink);
+  // The same for the bytes of a log file already in memory; the status texts name no file.
+  bool ConvertLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink);
 
   // Pumps messages, steps the bar; false (and the view emptied) once a cancel was requested.
   bool ReportProgress(int delta);
+  // Shows stageFormat with "%s" replaced by the file-name part of path, by default the log
+  // being converted.
   void SetStatusText(const std::u16string& stageFormat);
+  void SetStatusText(const std::u16string& stageFormat, std::u16string_view path);
 
   TLoadState State;
 
  private:
-  bool ConvertLinesToHtml(TLines lines, const TBodySink& sink);
+  bool ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink);
   TLines PreprocessLog(TLines lines);
   TLineClasses DetectLogFormat(TLines& lines);
   bool ReplaceEmoticons(TLines& lines);
@@ -119,8 +113,9 @@ class TLogProcessor {
 
   TPipelineHost& Host;
   const TRecOptions& Options;
-  std::u16string LanguageFile;
+  std::u16string NameChangePattern;
   std::u16string ProgramFileName = u"skribo";
+  size_t PieceUnits = PagePieceUnits;
 };
 
 }  // namespace skribo

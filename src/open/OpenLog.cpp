@@ -1,12 +1,11 @@
 #include <string>
 
-#include "common/CaseFold.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
 #include "common/u_ResourceString.h"
-#include "host/PathNames.h"
 #include "log/uLogProcess.h"
 #include "open/uOpenFile.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 
@@ -17,12 +16,6 @@ std::u16string WithFileName(std::u16string_view format, std::u16string_view path
 }
 
 }  // namespace
-
-std::u16string ExtractFileExt(std::u16string_view path) {
-  size_t last = path.find_last_of(u"./");
-  if (last == std::u16string_view::npos || path[last] != u'.') return {};
-  return SimpleFoldText(path.substr(last));
-}
 
 void OpenLog(const std::u16string& path, int32_t& lastLoadTime, TOpenLogHost& host) {
   lastLoadTime = -1;

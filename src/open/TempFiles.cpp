@@ -4,6 +4,7 @@
 #include "common/CaseFold.h"
 #include "common/TextCodec.h"
 #include "open/uOpenFile.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 
@@ -23,8 +24,8 @@ void CleanTempFiles(const std::u16string& folder) {
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status) || fs::is_directory(status)) continue;
     if (ExtractFileExt(name) != u".tmp") continue;
-    std::u16string parent = Utf8ToUtf16(path.parent_path().string());
-    if (parent.empty() || parent.back() != u'/') parent += u'/';
+    const std::u16string parent =
+        IncludeTrailingPathDelimiter(Utf8ToUtf16(path.parent_path().string()));
     if (SimpleFoldText(parent) != foldedFolder) continue;
     fs::remove(path, error);
   }

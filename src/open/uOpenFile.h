@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/PathNames.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 
@@ -21,10 +21,6 @@ class TOpenLogHost {
   // Obtains the plain text of an encrypted log and shows it, or reports why not.
   virtual void OpenEncryptedLog(const std::u16string& path) = 0;
 };
-
-// The extension of a path, dot included and lower-cased: the text from its last "." when no "/"
-// follows that dot; empty otherwise.
-std::u16string ExtractFileExt(std::u16string_view path);
 
 // Checks the file, tells an encrypted log from a plain one by the extension ".ple", announces
 // the load and, once it is over, shows its time or clears the status text. lastLoadTime is the

@@ -1,12 +1,6 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "common/CaseFold.h"
@@ -30,44 +24,8 @@ std::u16string FoldName(std::u16string_view name) {
   return SimpleFoldText(name);
 }
 
-std::string SystemText(int errorCode) {
-  return std::strerror(errorCode);
-}
-
 std::string Quoted(const fs::path& p) {
   return "\"" + p.string() + "\"";
-}
-
-[[noreturn]] void ThrowReadError(const fs::path& file, int errorCode) {
-  throw TIniFileReadError("Cannot read the INI file " + Quoted(file) + ": " + SystemText(errorCode),
-                          errorCode, file);
-}
-
-[[noreturn]] void ThrowWriteError(const fs::path& file, const std::string& step, int errorCode) {
-  throw TIniFileWriteError(
-      "Cannot save the INI file " + Quoted(file) + ": " + step + ": " + SystemText(errorCode),
-      errorCode, file);
-}
-
-// Appends the whole file to bytes; false when there is no such file.
-bool ReadWholeFile(const fs::path& file, std::string& bytes) {
-  // O_NONBLOCK keeps a FIFO at this path from hanging the program.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    int e = errno;
-    if (e == ENOENT || e == ENOTDIR) return false;
-    ThrowReadError(file, e);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    ThrowReadError(file, e);
-  }
-  const int e = ReadToEnd(fd, bytes);
-  ::close(fd);
-  if (e != 0) ThrowReadError(file, e);
-  return true;
 }
 
 void CheckNoLineBreak(std::u16string_view s, const char* what) {
@@ -90,74 +48,21 @@ void CheckKey(std::u16string_view key) {
   }
 }
 
-void WriteAll(int fd, std::string_view bytes, const fs::path& target, const fs::path& temp) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      ThrowWriteError(target, "writing the temporary file " + Quoted(temp) + " failed", e);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-// Writes the new contents beside the target and renames them over it: the target is either the
-// old file or the new one, never a mixture.
-void ReplaceFile(fs::path target, std::string_view bytes) {
-  // Saving through a symbolic link replaces the file it points at, not the link.
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::path temp = TIniFile::TemporaryPathFor(target);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    ThrowWriteError(target, "creating the temporary file " + Quoted(temp) + " failed", errno);
-  }
-  // The saved file keeps the permissions the user gave the old one.
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    ::fchmod(fd, st.st_mode & 07777);
-  }
-  WriteAll(fd, bytes, target, temp);
-  if (::fsync(fd) != 0) {
-    int e = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, "flushing the temporary file " + Quoted(temp) + " failed", e);
-  }
-  if (::close(fd) != 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, "closing the temporary file " + Quoted(temp) + " failed", e);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int e = errno;
-    ::unlink(temp.c_str());
-    ThrowWriteError(target, "replacing it with the temporary file " + Quoted(temp) + " failed", e);
-  }
-  // Make the rename itself durable; a failure here leaves a complete file either way.
-  fs::path folder = target.parent_path();
-  int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-}
-
 }  // namespace
 
 TIniFileError::TIniFileError(const std::string& message, int errorCode,
                              std::filesystem::path fileName)
-    : std::runtime_error(message), ErrorCode_(errorCode), FileName_(std::move(fileName)) {}
+    : TStoreError(message, errorCode), FileName_(std::move(fileName)) {}
 
 TIniFile::TIniFile(std::filesystem::path fileName) : FileName_(std::move(fileName)) {
   std::string bytes;
-  if (ReadWholeFile(FileName_, bytes)) Parse(DecodeText(bytes));
+  try {
+    if (!ReadWholeFile(FileName_, bytes)) return;
+  } catch (const TFileIoError& e) {
+    throw TIniFileReadError("Cannot read the INI file " + Quoted(FileName_) + ": " + e.what(),
+                            e.ErrorCode(), FileName_);
+  }
+  Parse(DecodeText(bytes));
 }
 
 TIniFile TIniFile::FromBytes(std::string_view bytes) {
@@ -307,13 +212,16 @@ std::string TIniFile::ToBytes() const {
 
 void TIniFile::UpdateFile() const {
   if (FileName_.empty()) throw std::logic_error("This INI file has no file name to save to");
-  ReplaceFile(FileName_, ToBytes());
+  try {
+    ReplaceFileAtomically(FileName_, ToBytes());
+  } catch (const TFileIoError& e) {
+    throw TIniFileWriteError("Cannot save the INI file " + Quoted(e.FileName()) + ": " + e.what(),
+                             e.ErrorCode(), e.FileName());
+  }
 }
 
 std::filesystem::path TIniFile::TemporaryPathFor(const std::filesystem::path& target) {
-  fs::path temp = target;
-  temp += "." + std::to_string(::getpid()) + ".new";
-  return temp;
+  return ReplacementTemporaryPath(target);
 }
 
 }  // namespace skribo

@@ -2,25 +2,24 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/StoreError.h"
+
 namespace skribo {
 
 // A file that exists but cannot be read, or a file that cannot be saved. ErrorCode() is the errno
-// of the failing call; KindName() names the kind for error boxes.
-class TIniFileError : public std::runtime_error {
+// of the failing call.
+class TIniFileError : public TStoreError {
  public:
   TIniFileError(const std::string& message, int errorCode, std::filesystem::path fileName);
 
-  int ErrorCode() const noexcept { return ErrorCode_; }
   const std::filesystem::path& FileName() const noexcept { return FileName_; }
-  virtual const char* KindName() const noexcept { return "TIniFileError"; }
+  const char* KindName() const noexcept override { return "TIniFileError"; }
 
  private:
-  int ErrorCode_;
   std::filesystem::path FileName_;
 };
 
@@ -76,8 +75,8 @@ class TIniFile {
   // ToText() as UTF-16LE with the byte-order mark FF FE.
   std::string ToBytes() const;
 
-  // Replaces the file with ToBytes() through a temporary file in the same folder, so the old file
-  // stays whole when anything fails. Throws TIniFileWriteError.
+  // Replaces the file with ToBytes() atomically (ReplaceFileAtomically), so the old file stays
+  // whole when anything fails. Throws TIniFileWriteError.
   void UpdateFile() const;
 
   // The temporary file UpdateFile() writes before renaming it over target; it depends only on

@@ -51,7 +51,8 @@ bool ExportRegFile(THive root, std::u16string_view keyPath, const fs::path& file
     if (!(node = node->FindChild(FoldRegName(name)))) return false;
     stored.push_back(node->Name);
   }
-  ReplaceFileAtomically(file, EncodeUtf16LEWithBom(FormatRegText(root, stored, *node)), "the file");
+  WriteRegFileAtomically(file, EncodeUtf16LEWithBom(FormatRegText(root, stored, *node)),
+                         "the file");
   return true;
 }
 

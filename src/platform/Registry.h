@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/StoreError.h"
 
 namespace skribo {
 
@@ -47,15 +48,10 @@ TRegValue MakeQwordValue(uint64_t value);
 
 // Any failure of the store: a hive file that cannot be read, written or parsed, a value of the
 // wrong type, a write that is refused. The message names the key or value or file (and line).
-class TRegistryError : public std::runtime_error {
+class TRegistryError : public TStoreError {
  public:
-  TRegistryError(const std::string& message, int errorCode = 0)
-      : std::runtime_error(message), ErrorCode_(errorCode) {}
-  int ErrorCode() const noexcept { return ErrorCode_; }  // errno, 0 when not from the system
-  virtual const char* KindName() const noexcept { return "TRegistryError"; }
-
- private:
-  int ErrorCode_;
+  TRegistryError(const std::string& message, int errorCode = 0) : TStoreError(message, errorCode) {}
+  const char* KindName() const noexcept override { return "TRegistryError"; }
 };
 
 // A registry file whose text is not in the regedit format: a hive that a person edited into
@@ -153,6 +149,18 @@ class TRegistry {
   struct TImpl;
   THive Root_;
   std::unique_ptr<TImpl> Impl;
+};
+
+// Closes the registry's open key when the scope ends, whichever way it ends.
+class TKeyCloser {
+ public:
+  explicit TKeyCloser(TRegistry& registry) : Registry(registry) {}
+  ~TKeyCloser() { Registry.CloseKey(); }
+  TKeyCloser(const TKeyCloser&) = delete;
+  TKeyCloser& operator=(const TKeyCloser&) = delete;
+
+ private:
+  TRegistry& Registry;
 };
 
 // Applies a .reg file to the store: "Windows Registry Editor Version 5.00" (UTF-16LE or UTF-8)

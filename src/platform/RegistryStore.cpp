@@ -103,36 +103,17 @@ fs::path HiveFilePath(const fs::path& folder, THive hive) {
 
 bool ReadRegFileBytes(const fs::path& file, std::string& bytes, TFileStamp* stamp,
                       const std::string& what) {
-  auto fail = [&](int e, const std::string& reason) -> bool {
-    throw TRegistryError("Cannot read " + what + " " + Quoted(file) + ": " + reason, e);
-  };
-  // O_NONBLOCK keeps a FIFO at this path from hanging the program.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    int e = errno;
-    if (e == ENOENT || e == ENOTDIR) {
+  struct stat st {};
+  try {
+    if (!ReadWholeFile(file, bytes, &st)) {
       if (stamp) *stamp = TFileStamp{};
       return false;
     }
-    return fail(e, SystemText(e));
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    return fail(e, SystemText(e));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return S_ISDIR(st.st_mode) ? fail(EISDIR, SystemText(EISDIR))
-                               : fail(EINVAL, "it is not a regular file");
+  } catch (const TFileIoError& e) {
+    throw TRegistryError("Cannot read " + what + " " + Quoted(file) + ": " + e.what(),
+                         e.ErrorCode());
   }
   if (stamp) *stamp = StampFromStat(st);
-  bytes.clear();
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  const int e = ReadToEnd(fd, bytes);
-  ::close(fd);
-  if (e != 0) return fail(e, SystemText(e));
   return true;
 }
 
@@ -173,64 +154,19 @@ TStoreLock::~TStoreLock() {
   ::close(Fd);  // closing the only descriptor releases the lock
 }
 
-void ReplaceFileAtomically(fs::path target, std::string_view bytes, const std::string& what) {
-  // Writing through a symbolic link replaces the file it points at, not the link.
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::path temp = fs::path(target) += "." + std::to_string(::getpid()) + ".new";
-  auto fail = [&](const std::string& step, int e, int fd) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw TRegistryError(
-        "Cannot write " + what + " " + Quoted(target) + ": " + step + ": " + SystemText(e), e);
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    int e = errno;
-    throw TRegistryError("Cannot write " + what + " " + Quoted(target) +
-                             ": creating the temporary file " + Quoted(temp) +
-                             " failed: " + SystemText(e),
-                         e);
-  }
-  // The new file keeps the permissions the user gave the old one.
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      int e = errno;
-      if (e == EINTR) continue;
-      fail("writing the temporary file " + Quoted(temp) + " failed", e, fd);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::fsync(fd) != 0) {
-    int e = errno;
-    fail("flushing the temporary file " + Quoted(temp) + " failed", e, fd);
-  }
-  if (::close(fd) != 0) {
-    int e = errno;
-    fail("closing the temporary file " + Quoted(temp) + " failed", e, -1);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int e = errno;
-    fail("replacing it with the temporary file " + Quoted(temp) + " failed", e, -1);
-  }
-  // Make the rename itself durable; a failure here leaves a whole file either way.
-  fs::path folder = target.parent_path();
-  int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+void WriteRegFileAtomically(const fs::path& target, std::string_view bytes,
+                            const std::string& what) {
+  try {
+    ReplaceFileAtomically(target, bytes);
+  } catch (const TFileIoError& e) {
+    throw TRegistryError("Cannot write " + what + " " + Quoted(e.FileName()) + ": " + e.what(),
+                         e.ErrorCode());
   }
 }
 
 void SaveHive(const fs::path& folder, THive hive, const TRegKeyNode& root) {
-  ReplaceFileAtomically(HiveFilePath(folder, hive),
-                        EncodeUtf16LEWithBom(FormatRegText(hive, {}, root)), "the registry file");
+  WriteRegFileAtomically(HiveFilePath(folder, hive),
+                         EncodeUtf16LEWithBom(FormatRegText(hive, {}, root)), "the registry file");
 }
 
 void RemoveStaleTemporaryFiles(const fs::path& folder) {

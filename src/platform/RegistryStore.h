@@ -54,10 +54,9 @@ class TStoreLock {
   int Fd = -1;
 };
 
-// Writes the bytes beside the target, flushes them and renames them over it, so the target is
-// always either the old file or the new one. what names the file in messages.
-void ReplaceFileAtomically(std::filesystem::path target, std::string_view bytes,
-                           const std::string& what);
+// ReplaceFileAtomically, with a failure raised as TRegistryError; what names the file in messages.
+void WriteRegFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                            const std::string& what);
 
 void SaveHive(const std::filesystem::path& folder, THive hive, const TRegKeyNode& root);
 

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
@@ -26,9 +25,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "ModalAnswerer.h"
 #include "TestPaths.h"
 #include "app/MatchClearance.h"
+#include "app/OpenDialog.h"
 #include "app/SkriboApplication.h"
 #include "app/StatusBar.h"
 #include "app/fMain.h"
@@ -40,15 +39,19 @@
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
 #include "support/LogGenerator.h"
+#include "support/ModalGuard.h"
 #include "support/RunProgram.h"
 #include "support/TestFiles.h"
 
 using namespace skribo;
+using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int LoadTimeoutMs = 120000;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 // The arguments the test program gives its application object in place of its own: Qt's options,
 // as a user might name logs.
@@ -167,6 +170,7 @@ class TMainWindowTest : public QObject {
   }
 
   void cleanup() {
+    TOpenDialog::ClearNextFileName();
     Form.reset();
     Dir.reset();
   }
@@ -179,7 +183,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(!Form->windowIcon().isNull());
     QCOMPARE(Child<QWidget>("pnlHeader")->height(), 40);
     Form->resize(567, 300);
-    QTRY_COMPARE(Child<QWidget>("pnlHeader")->width(), 567);
+    QTRY_COMPARE_WITH_TIMEOUT(Child<QWidget>("pnlHeader")->width(), 567, WaitMs);
     QCOMPARE(Child<QWidget>("imgTitle")->geometry(), QRect(0, 0, 265, 39));
     QCOMPARE(Child<QWidget>("imgGrayBg")->geometry(), QRect(265, 0, 301, 39));
     QCOMPARE(Child<QWidget>("btnOpen")->geometry(), QRect(366, 0, 39, 39));
@@ -266,9 +270,11 @@ class TMainWindowTest : public QObject {
     int next = 0;
     connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
       if (!text.contains(QStringLiteral("(")) || next >= 3) return;
-      Form->resize(sizes[next++], 320);
-      QTest::qWait(30);
-      placed << (bar->isVisible() && bar->parentWidget() == Status() &&
+      const int width = sizes[next++];
+      Form->resize(width, 320);
+      // The window system answers a resize in its own time.
+      const bool resized = QTest::qWaitFor([&] { return Form->width() == width; }, 10000);
+      placed << (resized && bar->isVisible() && bar->parentWidget() == Status() &&
                  bar->geometry() == Status()->PanelRect(1) &&
                  Status()->PanelWidth(0) == Status()->width() - 205 && !Status()->SimplePanel());
     });
@@ -313,6 +319,105 @@ class TMainWindowTest : public QObject {
     QCOMPARE(View()->Page()->url(), QUrl(QStringLiteral("about:blank")));
     // The next load works as usual.
     QVERIFY(Open(small));
+    QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
+  }
+
+  // Logs dropped while another loads: the load is cancelled and the last of them opens.
+  void secondOpenDuringALoadOpensAfterTheCancel() {
+    const fs::path big = BigLog();
+    const fs::path first = CopyFixture("links.txt", "first.txt");
+    const fs::path last = CopyFixture("conversations.txt", "last.txt");
+    QVERIFY(Start());
+    bool dropped = false;
+    QMetaObject::Connection watch =
+        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
+          if (dropped || !text.contains(QStringLiteral("(detecting format)"))) return;
+          dropped = true;
+          // Through the event queue, as drops arrive while a load runs.
+          QTimer::singleShot(0, Form.get(), [&] {
+            Form->FileDropDrop({QPath(first)});
+            Form->FileDropDrop({QPath(last)});
+          });
+        });
+    QList<QByteArray> handed;
+    connect(View(), &THtmlView::PageHandedOver, this,
+            [&](const QByteArray& bytes) { handed << bytes; });
+    QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    QSignalSpy shown(Form.get(), &TfrmMain::PageShown);
+    Form->OpenLogFile(QPath(big));
+    disconnect(watch);
+    QVERIFY(dropped);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(Form->CurrentLogFileName(), QPath(last));
+    QVERIFY(Form->LoadState().LastLoadTime >= 0);
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
+    // Only the last log reached the view.
+    QCOMPARE(handed.size(), 1);
+    const test::TProgramResult converted = test::RunProgram(SKRIBO_CONVERT_EXE, {last.string()});
+    QCOMPARE(converted.ExitCode, 0);
+    QCOMPARE(handed[0], QByteArray::fromStdString(converted.Out));
+  }
+
+  // The window closed in the middle of a load: the load unwinds, nothing is shown, and the
+  // window's closing work (placement, clean-up) is done.
+  void closingDuringALoadEndsItCleanly_data() {
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("detecting format") << QStringLiteral("(detecting format)");
+    QTest::newRow("rendering") << QStringLiteral("(rendering)");
+  }
+  void closingDuringALoadEndsItCleanly() {
+    QFETCH(QString, stage);
+    const fs::path log = BigLog();
+    test::WriteBytes(Program / "left.tmp", "x");
+    QVERIFY(Start());
+    bool closed = false;
+    QMetaObject::Connection watch =
+        connect(Form.get(), &TfrmMain::StatusTextChanged, this, [&](const QString& text) {
+          if (closed || !text.contains(stage)) return;
+          closed = true;
+          QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
+        });
+    QSignalSpy shown(Form.get(), &TfrmMain::PageShown);
+    QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    Form->OpenLogFile(QPath(log));
+    disconnect(watch);
+    QVERIFY(closed);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!Form->isVisible());
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QCOMPARE(Form->LoadState().LastLoadTime, -1);
+    QVERIFY(!fs::exists(Program / "left.tmp"));
+    TIniFile ini(U(Program / "skribo.ini"));
+    QCOMPARE(ini.ReadString(u"position", u"WinState", u""), std::u16string(u"0"));
+  }
+
+  // An exception that escapes an event handler reaches the general error handling: a box with
+  // its message, and the program goes on.
+  void exceptionFromAnEventHandlerIsShownAndTheProgramGoesOn() {
+    const fs::path log = CopyFixture("conversations.txt", "chat.txt");
+    QVERIFY(Start());
+    class TFailingWidget : public QWidget {
+     public:
+      using QWidget::QWidget;
+
+     protected:
+      void keyPressEvent(QKeyEvent*) override {
+        throw std::runtime_error("the key handler failed");
+      }
+    };
+    auto* failing = new TFailingWidget(Form.get());
+    test::TModalAnswerer answerer([&](QWidget* modal) { Press(modal, "OK"); });
+    QCoreApplication::postEvent(failing,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Seen.size(), 1, WaitMs);
+    QVERIFY2(answerer.Seen[0].startsWith(QStringLiteral("ErrorBox")), qPrintable(answerer.Seen[0]));
+    QVERIFY2(answerer.Seen[0].contains(QStringLiteral("the key handler failed")),
+             qPrintable(answerer.Seen[0]));
+    QVERIFY(Form->isVisible());
+    QVERIFY(Open(log));
     QVERIFY(Status()->SimpleText().startsWith(QStringLiteral("Log loaded in ")));
   }
 
@@ -375,12 +480,18 @@ class TMainWindowTest : public QObject {
     QVERIFY(Open(log));
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
     test::TModalAnswerer answerer;
+    // The open dialog, when it comes, is cancelled.
+    TOpenDialog::SetNextFileName(QString());
     QWidget* target = fromView ? ViewKeys() : static_cast<QWidget*>(Form.get());
-    if (fromView) QTRY_VERIFY(ViewKeys() && ViewKeys()->hasFocus());
+    if (fromView) QTRY_VERIFY_WITH_TIMEOUT(ViewKeys() && ViewKeys()->hasFocus(), WaitMs);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(100);
+    // Whatever the key left queued is handled before a call queued after it.
+    bool flushed = false;
+    QTimer::singleShot(0, this, [&] { flushed = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(flushed, WaitMs);
 
-    const bool openDialog = answerer.Seen.size() == 1 && answerer.Seen[0].startsWith("odOpen");
+    const bool openDialog = !TOpenDialog::HasNextFileName();
+    TOpenDialog::ClearNextFileName();
     auto* search = Child<TfrmSearch>("frmSearch");
     const bool findDialog = search && search->isVisible();
     const bool closed = !Form->isVisible();
@@ -390,14 +501,14 @@ class TMainWindowTest : public QObject {
     const bool selected =
         !closed &&
         Eval(View(), QStringLiteral("window.getSelection().toString().length")).toInt() > 100;
-    QCOMPARE(openDialog, effect == "open dialog");
-    QCOMPARE(findDialog, effect == "find dialog");
-    QCOMPARE(closed, effect == "close");
-    QCOMPARE(reloaded, effect == "reload");
-    QCOMPARE(onTop, effect == "on top");
-    QCOMPARE(selected, effect == "select all");
-    if (effect != "open dialog") QCOMPARE(answerer.Seen, QStringList());
-    if (effect == "on top") {
+    QCOMPARE(openDialog, effect == u"open dialog"_s);
+    QCOMPARE(findDialog, effect == u"find dialog"_s);
+    QCOMPARE(closed, effect == u"close"_s);
+    QCOMPARE(reloaded, effect == u"reload"_s);
+    QCOMPARE(onTop, effect == u"on top"_s);
+    QCOMPARE(selected, effect == u"select all"_s);
+    QCOMPARE(answerer.Seen, QStringList());
+    if (effect == u"on top"_s) {
       TIniFile ini(U(Program / "skribo.ini"));
       QCOMPARE(ini.ReadString(u"preferences", u"AlwaysOnTop", u""), std::u16string(u"1"));
     }
@@ -408,13 +519,13 @@ class TMainWindowTest : public QObject {
     QVERIFY(Start());
     QVERIFY(Open(log));
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    QTRY_VERIFY(ViewKeys()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ViewKeys()->hasFocus(), WaitMs);
     Key(ViewKeys(), Qt::Key_A, Qt::ControlModifier);
     Key(ViewKeys(), Qt::Key_C, Qt::ControlModifier);
     const QString text =
         Eval(View(), QStringLiteral("document.body.innerText.trim().split('\\n')[0]")).toString();
     QVERIFY(!text.isEmpty());
-    QTRY_VERIFY(QApplication::clipboard()->text().contains(text));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(text), WaitMs);
   }
 
   void navigationKeysScrollTheView() {
@@ -422,15 +533,15 @@ class TMainWindowTest : public QObject {
     WriteIni("[preferences]\r\nOpenGoTo=0\r\n");
     QVERIFY(Start());
     QVERIFY(Open(log));
-    QTRY_VERIFY(ViewKeys()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ViewKeys()->hasFocus(), WaitMs);
     auto scrollY = [&] { return Eval(View(), QStringLiteral("window.scrollY")).toInt(); };
     QCOMPARE(scrollY(), 0);
     Key(ViewKeys(), Qt::Key_End, {});
-    QTRY_VERIFY(scrollY() > 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(scrollY() > 1000, WaitMs);
     Key(ViewKeys(), Qt::Key_Home, {});
-    QTRY_COMPARE(scrollY(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(scrollY(), 0, WaitMs);
     Key(ViewKeys(), Qt::Key_PageDown, {});
-    QTRY_VERIFY(scrollY() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(scrollY() > 0, WaitMs);
   }
 
   void openGoToEndShowsTheLastLine() {
@@ -438,9 +549,11 @@ class TMainWindowTest : public QObject {
     WriteIni("[preferences]\r\nOpenGoTo=1\r\n");
     QVERIFY(Start());
     QVERIFY(Open(log));
-    QTRY_VERIFY(Eval(View(), QStringLiteral("window.scrollY + window.innerHeight >= "
-                                            "document.documentElement.scrollHeight - 2"))
-                    .toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Eval(View(), QStringLiteral("window.scrollY + window.innerHeight >= "
+                                    "document.documentElement.scrollHeight - 2"))
+            .toBool(),
+        WaitMs);
   }
 
   void reloadOnlyAfterACompletedLoad() {
@@ -462,7 +575,7 @@ class TMainWindowTest : public QObject {
     // A failed load leaves F5 inert.
     Form->OpenLogFile(QPath(bad));
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("not a valid Velmora log file"));
+    QVERIFY(answerer.Seen[0].contains(u"not a valid Velmora log file"_s));
     QCOMPARE(Form->LoadState().LastLoadTime, -1);
     const int before = opened.count();
     Key(Form.get(), Qt::Key_F5, {});
@@ -500,7 +613,7 @@ class TMainWindowTest : public QObject {
     const QString status = Status()->SimpleText();
     drop({QUrl::fromLocalFile(QPath(Dir->Path / "logs"))});
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("The specified file does not exist."));
+    QVERIFY(answerer.Seen[0].contains(u"The specified file does not exist."_s));
     QCOMPARE(Status()->SimpleText(), status);
     QVERIFY(View()->Page()->url().scheme() == QLatin1String(PageScheme) ||
             View()->Page()->url() != QUrl(QStringLiteral("about:blank")));
@@ -512,7 +625,7 @@ class TMainWindowTest : public QObject {
     QVERIFY(Start());
     Form->OpenLogFile(QPath(log));
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains("Encrypted logs"));
+    QVERIFY(answerer.Seen[0].contains(u"Encrypted logs"_s));
     QCOMPARE(Status()->SimpleText(), QString());
   }
 
@@ -601,19 +714,19 @@ class TMainWindowTest : public QObject {
       QVERIFY(!search->isModal());
       QVERIFY(!search->windowIcon().isNull());
       QSignalSpy done(search, &TfrmSearch::SearchDone);
-      search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("Bob"));
+      search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("Bob"));
       search->btnFindNextClick();
       QVERIFY(done.wait(LoadTimeoutMs));
       QCOMPARE(done.last().at(0).toBool(), true);
       test::TModalAnswerer answerer;
-      search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("no such words here"));
+      search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("no such words here"));
       search->btnFindNextClick();
       QTRY_COMPARE_WITH_TIMEOUT(answerer.Seen.size(), 1, LoadTimeoutMs);
       QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, LoadTimeoutMs);
       QCOMPARE(done.last().at(0).toBool(), false);
-      QVERIFY(answerer.Seen[0].contains("Cannot find \"no such words here\"."));
+      QVERIFY(answerer.Seen[0].contains(u"Cannot find \"no such words here\"."_s));
       search->close();
-      QTRY_VERIFY(!Child<TfrmSearch>("frmSearch"));
+      QTRY_VERIFY_WITH_TIMEOUT(!Child<TfrmSearch>("frmSearch"), WaitMs);
     }
   }
 
@@ -627,7 +740,7 @@ class TMainWindowTest : public QObject {
           searched = true;
           Form->btnSearchClick();
           auto* search = Child<TfrmSearch>("frmSearch");
-          search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("zzzz-not-there"));
+          search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("zzzz-not-there"));
           search->btnFindNextClick();
         });
     test::TModalAnswerer answerer;
@@ -637,8 +750,8 @@ class TMainWindowTest : public QObject {
     auto* search = Child<TfrmSearch>("frmSearch");
     QVERIFY(search);
     QSignalSpy done(search, &TfrmSearch::SearchDone);
-    search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("Subject"));
-    QTRY_VERIFY_WITH_TIMEOUT(search->findChild<QAbstractButton*>("btnFindNext")->isEnabled(),
+    search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("Subject"));
+    QTRY_VERIFY_WITH_TIMEOUT(search->findChild<QAbstractButton*>(u"btnFindNext"_s)->isEnabled(),
                              LoadTimeoutMs);
     search->btnFindNextClick();
     QVERIFY(done.wait(LoadTimeoutMs));
@@ -658,21 +771,18 @@ class TMainWindowTest : public QObject {
     const fs::path log = Dir->Path / "my \"logs\"" / "a b.txt";
     fs::copy_file(Fixture("conversations.txt"), log);
     QVERIFY(Start());
-    test::TModalAnswerer answerer([&](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(QPath(log));
-        QMetaObject::invokeMethod(dialog, "accept");
-      }
-    });
     QSignalSpy opened(Form.get(), &TfrmMain::LogOpened);
+    TOpenDialog::SetNextFileName(QPath(log));
     QTest::mouseClick(Child<QWidget>("btnOpen"), Qt::LeftButton, Qt::ShiftModifier);
+    QVERIFY(!TOpenDialog::HasNextFileName());
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(record) && fs::file_size(record) > 0, 10000);
     QCOMPARE(test::ReadBytes(record), log.string() + "\n");
     QCOMPARE(opened.count(), 0);
     QCOMPARE(Form->CurrentLogFileName(), QString());
     // Without Shift the same choice opens here.
+    TOpenDialog::SetNextFileName(QPath(log));
     QTest::mouseClick(Child<QWidget>("btnOpen"), Qt::LeftButton);
-    QTRY_COMPARE(opened.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, WaitMs);
     QCOMPARE(Form->CurrentLogFileName(), QPath(log));
   }
 
@@ -691,7 +801,7 @@ class TMainWindowTest : public QObject {
   void placementIsSavedAndRestored() {
     QVERIFY(Start());
     Form->setGeometry(40, 50, 600, 400);
-    QTRY_COMPARE(Form->geometry(), QRect(40, 50, 600, 400));
+    QTRY_COMPARE_WITH_TIMEOUT(Form->geometry(), QRect(40, 50, 600, 400), WaitMs);
     const QRect frame = Form->frameGeometry() == Form->geometry() ? QRect() : Form->frameGeometry();
     Form->close();
     Form.reset();
@@ -704,13 +814,13 @@ class TMainWindowTest : public QObject {
     QCOMPARE(Form->geometry(), QRect(40, 50, 600, 400));
     QVERIFY(!Form->isMaximized());
     Form->showMaximized();
-    QTRY_VERIFY(Form->isMaximized());
+    QTRY_VERIFY_WITH_TIMEOUT(Form->isMaximized(), WaitMs);
     Form->close();
     Form.reset();
     QVERIFY(Start());
     QVERIFY(Form->isMaximized());
     Form->showNormal();
-    QTRY_COMPARE(Form->geometry(), QRect(40, 50, 600, 400));
+    QTRY_COMPARE_WITH_TIMEOUT(Form->geometry(), QRect(40, 50, 600, 400), WaitMs);
   }
 
   void truncationQuestionAtStartUp_data() {
@@ -731,7 +841,7 @@ class TMainWindowTest : public QObject {
       reg.WriteInteger(u"LogNameShort", 1);
     }
     test::TModalAnswerer answerer([&](QWidget* modal) {
-      if (remember) modal->findChild<QCheckBox*>("DontAskCheck")->setChecked(true);
+      if (remember) modal->findChild<QCheckBox*>(u"DontAskCheck"_s)->setChecked(true);
       Press(modal, answer.toLatin1().constData());
     });
     QVERIFY(Start());
@@ -782,11 +892,13 @@ class TMainWindowTest : public QObject {
       return now.size() == frame.size() && now.top() == frame.top() && now.left() >= frame.left() &&
              now.left() <= std::max(frame.left(), 0);
     };
-    QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                          .arg(Form->frameGeometry().left())
-                                          .arg(Form->frameGeometry().top())
-                                          .arg(Form->frameGeometry().width())
-                                          .arg(Form->frameGeometry().height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(),
+                              qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                             .arg(Form->frameGeometry().left())
+                                             .arg(Form->frameGeometry().top())
+                                             .arg(Form->frameGeometry().width())
+                                             .arg(Form->frameGeometry().height())),
+                              WaitMs);
     // Saved as it is now, frame included.
     const QRect now = Form->frameGeometry();
     Form->close();
@@ -842,9 +954,9 @@ class TMainWindowTest : public QObject {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint moved = area.center() + QPoint(0, area.height() / 5) - Form->rect().center();
     Form->move(moved);
-    QTRY_COMPARE(Form->pos(), moved);
+    QTRY_COMPARE_WITH_TIMEOUT(Form->pos(), moved, WaitMs);
     Key(ViewKeys(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-    QTRY_COMPARE(centres.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(centres.size(), 2, WaitMs);
     const QPoint window = Form->geometry().center();
     QVERIFY2(near(centres[1], window), qPrintable(QStringLiteral("%1,%2 for %3,%4")
                                                       .arg(centres[1].x())
@@ -956,13 +1068,13 @@ class TMainWindowTest : public QObject {
     const QRect view(View()->mapToGlobal(QPoint(0, 0)), View()->size());
     // One match, and many (the script counts them as the view's find does, or gives no place).
     for (const char* text : {"shorter", "bob"}) {
-      search->findChild<QLineEdit*>("edFind")->setText(QString::fromLatin1(text));
+      search->findChild<QLineEdit*>(u"edFind"_s)->setText(QString::fromLatin1(text));
       search->btnFindNextClick();
       QVERIFY(done.wait(LoadTimeoutMs));
       QVERIFY2(view.contains(search->LastMatch()), text);
       QVERIFY2(search->LastMatch().height() < 40, text);
     }
-    search->findChild<QLineEdit*>("edFind")->setText(QStringLiteral("shorter"));
+    search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("shorter"));
     search->btnFindNextClick();
     QVERIFY(done.wait(LoadTimeoutMs));
     const QRect match = search->LastMatch();
@@ -970,11 +1082,11 @@ class TMainWindowTest : public QObject {
     // Laid over the match, the dialog moves off it when the same (only) match is found again.
     search->move(match.center() - search->frameGeometry().center() +
                  search->frameGeometry().topLeft());
-    QTRY_VERIFY(search->frameGeometry().intersects(match));
+    QTRY_VERIFY_WITH_TIMEOUT(search->frameGeometry().intersects(match), WaitMs);
     search->btnFindNextClick();
     QVERIFY(done.wait(LoadTimeoutMs));
     QCOMPARE(search->LastMatch(), match);
-    QTRY_VERIFY(!search->frameGeometry().intersects(match));
+    QTRY_VERIFY_WITH_TIMEOUT(!search->frameGeometry().intersects(match), WaitMs);
     QVERIFY(search->screen()->availableGeometry().contains(search->frameGeometry()));
   }
 };
@@ -999,6 +1111,7 @@ int main(int argc, char** argv) {
     for (const QString& option : QtOptionsAsArguments)
       appArgv.push_back(options.emplace_back(option.toUtf8()).data());
     TSkriboApplication app(static_cast<int>(appArgv.size()), appArgv.data());
+    test::TModalGuard::Instance();
     TMainWindowTest test;
     result = QTest::qExec(&test, argc, argv);
   }

@@ -1,34 +1,20 @@
 // Fuzzes the whole path from file bytes to page, and checks every page against the literal model.
-// The first byte picks the rendering options; the rest is the log file.
-#include <unistd.h>
-
+// The first byte picks the rendering options; the rest is the log file. The page is joined from
+// the pieces the product hands over, once at their real size and once at a small size that puts
+// piece borders after nearly every line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "common/TextCodec.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
-#include "support/TestFiles.h"
+#include "support/PageRun.h"
 
 namespace {
 
 const std::u16string Pattern = u"%s is now known as %s";
-
-const std::u16string& LanguageFile() {
-  static const std::u16string path = [] {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        ("skribo-fuzz-language-" + std::to_string(getpid()) + ".ini");
-    skribo::test::WriteBytes(file,
-                             skribo::EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=" + Pattern));
-    return skribo::DecodeUtf8(file.string());
-  }();
-  return path;
-}
 
 }  // namespace
 
@@ -45,19 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.ReTruncateLongContactNames = flags & 16;
   options.ReTruncateLongContactNamesChars = static_cast<int8_t>(1 + (flags >> 5) * 3);
 
-  test::TFakePipelineHost host;
-  TLogProcessor processor(host, options);
-  processor.SetLanguageFile(LanguageFile());
-  const std::u16string body = processor.ConvertLogBytesToHtml(bytes);
-  const std::string page = body.empty() ? std::string() : BuildPageUtf8(options, body);
-
   oracle::TOracleInput input;
   input.FileBytes = bytes;
   input.Options = options;
   input.NameChangePattern = Pattern;
-  if (page != oracle::OracleBuildPage(input)) {
-    std::fprintf(stderr, "the page differs from the literal model's page\n");
-    std::abort();
+  const std::string expected = oracle::OracleBuildPage(input);
+
+  for (size_t units : {TLogProcessor::PagePieceUnits, 1 + size % 61}) {
+    test::TFakePipelineHost host;
+    TLogProcessor processor(host, options);
+    processor.SetNameChangePattern(Pattern);
+    processor.SetPieceUnits(units);
+    const test::TPageRun run = test::ConvertBytes(processor, bytes);
+    const std::string problem = test::PieceProblem(run, options, units);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "pieces of %zu: %s\n", units, problem.c_str());
+      std::abort();
+    }
+    if (run.Page() != expected) {
+      std::fprintf(stderr, "pieces of %zu: the page differs from the literal model's page\n",
+                   units);
+      std::abort();
+    }
   }
   return 0;
 }

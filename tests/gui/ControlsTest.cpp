@@ -20,11 +20,14 @@ using skribo::TMessageForm;
 using skribo::TMsgDlgType;
 using skribo::TRynImgBtn;
 using TState = skribo::TRynImgBtn::TButtonState;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TState)
 Q_DECLARE_METATYPE(skribo::TMsgDlgType)
 
 using namespace skribo::test;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 class TControlsTest : public QObject {
   Q_OBJECT
@@ -60,6 +63,7 @@ class TControlsTest : public QObject {
 
  private slots:
   void initTestCase() {
+    TModalGuard::Instance();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Skribo"));
   }
 
@@ -105,11 +109,11 @@ class TControlsTest : public QObject {
     QFETCH(TState, state);
     SetFourImages(*Btn);
     for (QChar step : steps) {
-      if (step == 'e') Enter(Btn);
-      if (step == 'p') Press(Btn, Qt::LeftButton);
-      if (step == 'd') Btn->SetEnabled(false);
-      if (step == 'l') Btn->SetLockPushed(true);
-      if (step == 'u') Btn->SetLockPushed(false);
+      if (step == u'e') Enter(Btn);
+      if (step == u'p') Press(Btn, Qt::LeftButton);
+      if (step == u'd') Btn->SetEnabled(false);
+      if (step == u'l') Btn->SetLockPushed(true);
+      if (step == u'u') Btn->SetLockPushed(false);
     }
     QCOMPARE(Btn->ButtonState(), state);
     QCOMPARE(ColourAt(Btn, {5, 5}), inner);
@@ -259,8 +263,8 @@ class TControlsTest : public QObject {
   void mouseEventsOfAnActiveButton() {
     SetFourImages(*Btn);
     QStringList log;
-    connect(Btn, &TRynImgBtn::Click, this, [&] { log << "click"; });
-    connect(Btn, &TRynImgBtn::DblClick, this, [&] { log << "dblclick"; });
+    connect(Btn, &TRynImgBtn::Click, this, [&] { log << u"click"_s; });
+    connect(Btn, &TRynImgBtn::DblClick, this, [&] { log << u"dblclick"_s; });
     connect(Btn, &TRynImgBtn::MouseDown, this,
             [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
               log << QStringLiteral("down %1 %2,%3").arg(int(b)).arg(p.x()).arg(p.y());
@@ -268,27 +272,28 @@ class TControlsTest : public QObject {
     connect(Btn, &TRynImgBtn::MouseUp, this, [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
       log << QStringLiteral("up %1").arg(int(b));
     });
-    connect(Btn, &TRynImgBtn::MouseMove, this, [&] { log << "move"; });
-    connect(Btn, &TRynImgBtn::MouseEnter, this, [&] { log << "enter"; });
-    connect(Btn, &TRynImgBtn::MouseLeave, this, [&] { log << "leave"; });
+    connect(Btn, &TRynImgBtn::MouseMove, this, [&] { log << u"move"_s; });
+    connect(Btn, &TRynImgBtn::MouseEnter, this, [&] { log << u"enter"_s; });
+    connect(Btn, &TRynImgBtn::MouseLeave, this, [&] { log << u"leave"_s; });
 
     Enter(Btn);
     Move(Btn, {6, 7});
     Press(Btn, Qt::LeftButton, {6, 7});
     Release(Btn, Qt::LeftButton, {6, 7});
-    QCOMPARE(log, QStringList({"enter", "move", "down 1 6,7", "click", "up 1"}));
+    QCOMPARE(log, QStringList({u"enter"_s, u"move"_s, u"down 1 6,7"_s, u"click"_s, u"up 1"_s}));
     log.clear();
     // The right button raises no mouse-down and no click.
     Press(Btn, Qt::RightButton);
     QCOMPARE(Btn->ButtonState(), TState::Up);
     Release(Btn, Qt::RightButton);
-    QCOMPARE(log, QStringList({"up 2"}));
+    QCOMPARE(log, QStringList({u"up 2"_s}));
     log.clear();
     Press(Btn, Qt::LeftButton);
     Release(Btn, Qt::LeftButton);
     DoubleClick(Btn);
     Release(Btn, Qt::LeftButton);
-    QCOMPARE(log, QStringList({"down 1 5,5", "click", "up 1", "dblclick", "down 1 5,5", "up 1"}));
+    QCOMPARE(log, QStringList({u"down 1 5,5"_s, u"click"_s, u"up 1"_s, u"dblclick"_s,
+                               u"down 1 5,5"_s, u"up 1"_s}));
     log.clear();
     // Dragged out with the button held: the pointer leaves, and the release there is no click.
     Press(Btn, Qt::LeftButton);
@@ -298,7 +303,7 @@ class TControlsTest : public QObject {
     QCOMPARE(ColourAt(Btn, {15, 15}), Blue);
     Release(Btn, Qt::LeftButton, {30, 30});
     QCOMPARE(Btn->ButtonState(), TState::Up);
-    QCOMPARE(log, QStringList({"down 1 5,5", "leave", "move"}));
+    QCOMPARE(log, QStringList({u"down 1 5,5"_s, u"leave"_s, u"move"_s}));
   }
 
   void inertWhileDisabledOrLocked_data() {
@@ -361,11 +366,11 @@ class TControlsTest : public QObject {
     QSignalSpy entered(Btn, &TRynImgBtn::MouseEnter);
     QSignalSpy left(Btn, &TRynImgBtn::MouseLeave);
     QCursor::setPos(Btn->mapToGlobal(QPoint(5, 5)));
-    QTRY_VERIFY(Btn->IsMouseInside());
+    QTRY_VERIFY_WITH_TIMEOUT(Btn->IsMouseInside(), WaitMs);
     QCOMPARE(entered.count(), 1);
     QCOMPARE(ColourAt(Btn, {15, 15}), Green);
     QCursor::setPos(Host->mapToGlobal(QPoint(150, 50)));
-    QTRY_VERIFY(!Btn->IsMouseInside());
+    QTRY_VERIFY_WITH_TIMEOUT(!Btn->IsMouseInside(), WaitMs);
     QCOMPARE(left.count(), 1);
     QCOMPARE(ColourAt(Btn, {15, 15}), Red);
   }
@@ -517,7 +522,7 @@ class TControlsTest : public QObject {
     QFETCH(bool, tick);
     QFETCH(int, answer);
     TDialogAnswerer answerer([&](TMessageForm& d) {
-      auto* check = d.findChild<QCheckBox*>("DontAskCheck");
+      auto* check = d.findChild<QCheckBox*>(u"DontAskCheck"_s);
       if (tick) QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
       QTest::mouseClick(d.ButtonFor(answer), Qt::LeftButton);
     });
@@ -599,8 +604,10 @@ class TControlsTest : public QObject {
       QVERIFY(button->x() > lastX);
       lastX = button->x();
     }
-    QCOMPARE(names, QStringList({"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore"}));
-    QCOMPARE(captions, QStringList({"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore"}));
+    QCOMPARE(names, QStringList({u"Yes"_s, u"No"_s, u"OK"_s, u"Cancel"_s, u"Abort"_s, u"Retry"_s,
+                                 u"Ignore"_s}));
+    QCOMPARE(captions, QStringList({u"&Yes"_s, u"&No"_s, u"OK"_s, u"Cancel"_s, u"&Abort"_s,
+                                    u"&Retry"_s, u"&Ignore"_s}));
     QCOMPARE(results, QList<int>({6, 7, 1, 2, 3, 4, 5}));
     QVERIFY(form.findChild<QLabel*>(QStringLiteral("Image")) == nullptr);  // custom: no icon
     QCOMPARE(form.ButtonFor(mrOk)->isDefault(), true);

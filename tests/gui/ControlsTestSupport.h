@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "controls/MyDialogs.h"
+#include "support/ModalGuard.h"
 
 namespace skribo::test {
 
@@ -79,33 +80,35 @@ class TPaintCounter : public QObject {
   }
 };
 
-// Runs Action on the next message dialog once it is up; a dialog the action leaves open is
-// cancelled so that no test hangs, and counts as a failure.
-class TDialogAnswerer : public QObject {
+// Runs Action on each message dialog that comes up; a dialog the action leaves open is cancelled
+// so that no test hangs, and counts as a failure. Other modal windows fail the test (TModalGuard).
+class TDialogAnswerer {
  public:
   explicit TDialogAnswerer(std::function<void(TMessageForm&)> action) : Action(std::move(action)) {
-    connect(&Poll, &QTimer::timeout, this, [this] { Tick(); });
-    Poll.start(10);
+    Handler = [this](QWidget* modal) {
+      auto* dialog = qobject_cast<TMessageForm*>(modal);
+      if (dialog == nullptr) return false;
+      ++Seen;
+      QPointer<TMessageForm> answered(dialog);
+      Action(*dialog);
+      if (answered && answered->isVisible()) {
+        LeftOpen = true;
+        answered->done(skribo::mrNone);
+      }
+      return true;
+    };
+    TModalGuard::Instance().Push(&Handler);
   }
+  ~TDialogAnswerer() { TModalGuard::Instance().Pop(&Handler); }
+  TDialogAnswerer(const TDialogAnswerer&) = delete;
+  TDialogAnswerer& operator=(const TDialogAnswerer&) = delete;
+
   int Seen = 0;
   bool LeftOpen = false;
 
  private:
-  void Tick() {
-    auto* dialog = qobject_cast<TMessageForm*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    if (dialog == Answered) {
-      LeftOpen = true;
-      dialog->done(skribo::mrNone);
-      return;
-    }
-    ++Seen;
-    Answered = dialog;
-    Action(*dialog);
-  }
   std::function<void(TMessageForm&)> Action;
-  QPointer<TMessageForm> Answered;
-  QTimer Poll;
+  TModalGuard::THandler Handler;
 };
 
 }  // namespace skribo::test

@@ -22,14 +22,15 @@
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
 #include "resources/EmbeddedResources.h"
+#include "support/ModalGuard.h"
 
 using skribo::THtmlView;
-
-Q_DECLARE_METATYPE(THtmlView::THandOver)
 
 namespace {
 
 constexpr int LoadTimeoutMs = 60000;
+// Waits for the window system or the log view; long enough for a machine busy with other work.
+constexpr int WaitMs = 20000;
 
 std::u16string MakePage(std::u16string_view body) {
   return u"<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; "
@@ -98,22 +99,13 @@ class THtmlViewTest : public QObject {
   void cleanup() { View.reset(); }
 
   void pageArrivesWhole_data() {
-    QTest::addColumn<THtmlView::THandOver>("method");
     QTest::addColumn<int>("lines");
     // 40,000 lines make a page of about 3 MB, past the 2 MB that setHtml would take.
-    for (int lines : {3, 40000}) {
-      QTest::addRow("scheme hidden, %d lines", lines)
-          << THtmlView::THandOver::SchemeHidden << lines;
-      QTest::addRow("scheme visible, %d lines", lines)
-          << THtmlView::THandOver::SchemeVisible << lines;
-      QTest::addRow("document.write, %d lines", lines)
-          << THtmlView::THandOver::DocumentWrite << lines;
-    }
+    for (int lines : {3, 40000})
+      QTest::addRow("%d lines", lines) << lines;
   }
   void pageArrivesWhole() {
-    QFETCH(THtmlView::THandOver, method);
     QFETCH(int, lines);
-    View->SetHandOver(method);
     QVERIFY(Load(MakePage(NumberedLines(lines))));
     const QVariantList texts =
         Eval(*View, QStringLiteral("Array.from(document.querySelectorAll('div'), "
@@ -124,7 +116,7 @@ class THtmlViewTest : public QObject {
       QCOMPARE(texts[i].toString(), QStringLiteral(" line %1 Zoë & 😀 ").arg(i + 1));
     QCOMPARE(Eval(*View, QStringLiteral("document.characterSet")).toString(),
              QStringLiteral("UTF-8"));
-    // Scripts of the page itself stay off whatever the hand-over.
+    // Scripts of the page itself stay off.
     QCOMPARE(View->Page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled), false);
   }
 
@@ -136,14 +128,7 @@ class THtmlViewTest : public QObject {
              QStringLiteral("before"));
   }
 
-  void emoticonImagesLoad_data() {
-    QTest::addColumn<THtmlView::THandOver>("method");
-    QTest::addRow("scheme") << THtmlView::THandOver::SchemeHidden;
-    QTest::addRow("document.write") << THtmlView::THandOver::DocumentWrite;
-  }
   void emoticonImagesLoad() {
-    QFETCH(THtmlView::THandOver, method);
-    View->SetHandOver(method);
     QVERIFY(
         Load(MakePage(Line(u"<img src=\"res://skribo/GIF/1\"><img src=\"res://Skribo.exe/GIF/79\">"
                            u"<img src=\"res://skribo/GIF/80\">"))));
@@ -198,9 +183,9 @@ class THtmlViewTest : public QObject {
         "window.scrollY > 0 && window.scrollY + window.innerHeight >= "
         "document.documentElement.scrollHeight - 1");
     View->ScrollToBottom();
-    QTRY_VERIFY(Eval(*View, atBottom).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, atBottom).toBool(), WaitMs);
     View->ScrollToTop();
-    QTRY_COMPARE(Eval(*View, QStringLiteral("window.scrollY")).toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.scrollY")).toInt(), 0, WaitMs);
   }
 
   void findReportsMatches() {
@@ -233,7 +218,7 @@ class THtmlViewTest : public QObject {
                        active << r.ActiveMatch;
                        done = true;
                      });
-      QTRY_VERIFY(done);
+      QTRY_VERIFY_WITH_TIMEOUT(done, WaitMs);
     }
     QCOMPARE(active, (QList<int>{1, 2, 3, 2}));
   }
@@ -241,6 +226,11 @@ class THtmlViewTest : public QObject {
   void noContextMenu() {
     QVERIFY(Load(MakePage(Line(u"text"))));
     QCOMPARE(View->WebView()->contextMenuPolicy(), Qt::NoContextMenu);
+    // The page's context-menu events, counted in the view's own script world.
+    QCOMPARE(Eval(*View, QStringLiteral("window.menus = 0; document.addEventListener('contextmenu',"
+                                        " () => { ++window.menus; }); window.menus"))
+                 .toInt(),
+             0);
     // Control: with a custom policy the right click does reach the menu request.
     View->WebView()->setContextMenuPolicy(Qt::CustomContextMenu);
     QSignalSpy requested(View->WebView(), &QWidget::customContextMenuRequested);
@@ -248,8 +238,9 @@ class THtmlViewTest : public QObject {
     QVERIFY(requested.wait(10000));
     View->WebView()->setContextMenuPolicy(Qt::NoContextMenu);
     QTest::mouseClick(KeyWidget(), Qt::RightButton, {}, QPoint(50, 10));
-    Eval(*View, QStringLiteral("0"));
-    QTest::qWait(500);
+    // The renderer asks for its menu while it handles the event, before it answers a script
+    // run after it; so once a script has seen the second event, its menu request has come back.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.menus")).toInt(), 2, 10000);
     for (QWidget* w : QApplication::topLevelWidgets())
       QVERIFY(!(qobject_cast<QMenu*>(w) && w->isVisible()));
     QCOMPARE(requested.count(), 1);
@@ -258,9 +249,12 @@ class THtmlViewTest : public QObject {
   void linkClickStaysOnPage_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QUrl>("target");
-    QTest::addRow("new window") << "blank" << QUrl("http://example.invalid/one");
-    QTest::addRow("same window") << "plain" << QUrl("http://example.invalid/two");
-    QTest::addRow("mail") << "mail" << QUrl("mailto:someone@example.invalid");
+    QTest::addRow("new window") << QStringLiteral("blank")
+                                << QUrl(QStringLiteral("http://example.invalid/one"));
+    QTest::addRow("same window") << QStringLiteral("plain")
+                                 << QUrl(QStringLiteral("http://example.invalid/two"));
+    QTest::addRow("mail") << QStringLiteral("mail")
+                          << QUrl(QStringLiteral("mailto:someone@example.invalid"));
   }
   void linkClickStaysOnPage() {
     QFETCH(QString, id);
@@ -273,7 +267,7 @@ class THtmlViewTest : public QObject {
         Line(u"<a id=\"mail\" href=\"mailto:someone@example.invalid\">mail</a>"))));
     const QUrl page = View->Page()->url();
     QTest::mouseClick(KeyWidget(), Qt::LeftButton, {}, CentreOf(*View, id));
-    QTRY_COMPARE(opened, (QList<QUrl>{target}));
+    QTRY_COMPARE_WITH_TIMEOUT(opened, (QList<QUrl>{target}), WaitMs);
     QCOMPARE(View->Page()->url(), page);
     QCOMPARE(Eval(*View, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 3);
   }
@@ -286,18 +280,20 @@ class THtmlViewTest : public QObject {
       return key.key() != Qt::Key_End;
     });
     View->TakeFocus();
-    QTRY_VERIFY(KeyWidget()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(KeyWidget()->hasFocus(), WaitMs);
     QTest::keyClick(KeyWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(KeyWidget(), Qt::Key_End);
     QCOMPARE(seen, (QList<int>{Qt::Key_Control, Qt::Key_A, Qt::Key_End}));
     // End went through and scrolled; the consumed Ctrl+A selected nothing.
-    QTRY_VERIFY(Eval(*View, QStringLiteral("window.scrollY")).toInt() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.scrollY")).toInt() > 0, WaitMs);
     QCOMPARE(Eval(*View, QStringLiteral("getSelection().toString()")).toString(), QString());
     View->SelectAll();
-    QTRY_VERIFY(View->Page()->selectedText().contains(QStringLiteral("line 3000")));
+    QTRY_VERIFY_WITH_TIMEOUT(View->Page()->selectedText().contains(QStringLiteral("line 3000")),
+                             WaitMs);
     QApplication::clipboard()->clear();
     View->Copy();
-    QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("line 1 Zoë")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::clipboard()->text().contains(QStringLiteral("line 1 Zoë")), WaitMs);
   }
 
   void dropReportsFilesAndStays() {
@@ -305,7 +301,8 @@ class THtmlViewTest : public QObject {
     const QUrl page = View->Page()->url();
     QSignalSpy dropped(View.get(), &THtmlView::FilesDropped);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/c.txt")});
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))});
     const QPointF at(50, 10);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(KeyWidget(), &enter);
@@ -313,7 +310,8 @@ class THtmlViewTest : public QObject {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(KeyWidget(), &drop);
     QCOMPARE(dropped.count(), 1);
-    QCOMPARE(dropped[0][0].toStringList(), (QStringList{"/tmp/a b.txt", "/tmp/c.txt"}));
+    QCOMPARE(dropped[0][0].toStringList(),
+             (QStringList{QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/c.txt")}));
     Eval(*View, QStringLiteral("0"));
     QCOMPARE(View->Page()->url(), page);
   }
@@ -325,7 +323,7 @@ class THtmlViewTest : public QObject {
     QVERIFY(!View->IsComplete());
     QTRY_VERIFY_WITH_TIMEOUT(View->IsComplete(), LoadTimeoutMs);
     QCOMPARE(Eval(*View, QStringLiteral("document.querySelectorAll('div').length")).toInt(), 0);
-    QCOMPARE(View->Page()->url(), QUrl("about:blank"));
+    QCOMPARE(View->Page()->url(), QUrl(QStringLiteral("about:blank")));
     QVERIFY(Load(MakePage(Line(u"next"))));
     QCOMPARE(Eval(*View, QStringLiteral("document.body.textContent.trim()")).toString(),
              QStringLiteral("next"));
@@ -349,6 +347,7 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    skribo::test::TModalGuard::Instance();
     THtmlViewTest test;
     result = QTest::qExec(&test, argc, argv);
   }

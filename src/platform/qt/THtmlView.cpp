@@ -24,7 +24,6 @@ namespace skribo {
 namespace {
 
 constexpr quint32 ViewWorld = QWebEngineScript::ApplicationWorld;
-constexpr qsizetype WritePieceBytes = 1 << 18;
 constexpr int FramePollMs = 16;
 
 void ConfigureSettings(QWebEngineSettings* s) {
@@ -57,40 +56,6 @@ void ConfigureSettings(QWebEngineSettings* s) {
   // Addresses that WebEngine cannot load itself (mailto:, irc:, ...) come to the link handler
   // when the user clicks them, and nothing else may open them.
   s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-}
-
-// document.write takes a script string: a JavaScript literal of Utf8.
-QString JavaScriptLiteral(const QByteArray& utf8) {
-  const QString text = QString::fromUtf8(utf8);
-  QString out;
-  out.reserve(text.size() + text.size() / 8 + 2);
-  out += u'"';
-  for (QChar c : text) {
-    switch (c.unicode()) {
-      case u'\\':
-        out += u"\\\\";
-        break;
-      case u'"':
-        out += u"\\\"";
-        break;
-      case u'\n':
-        out += u"\\n";
-        break;
-      case u'\r':
-        out += u"\\r";
-        break;
-      case 0x2028:
-        out += u"\\u2028";
-        break;
-      case 0x2029:
-        out += u"\\u2029";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += u'"';
-  return out;
 }
 
 }  // namespace
@@ -184,21 +149,13 @@ void THtmlView::SetPage(std::u16string_view page) {
 void THtmlView::SetPageBytes(QByteArray utf8) {
   emit PageHandedOver(utf8);
   WithdrawPublished();
-  PendingWrite.clear();
-  WriteOffset = 0;
-  if (HandOver == THandOver::DocumentWrite) {
-    PendingWrite = std::move(utf8);
-    Published = LogViewPages().Publish(QByteArray());
-  } else {
-    Published = LogViewPages().Publish(std::move(utf8));
-  }
-  if (HandOver != THandOver::SchemeVisible) Stack->setCurrentWidget(Blank);
+  Published = LogViewPages().Publish(std::move(utf8));
+  Stack->setCurrentWidget(Blank);
   StartLoad(Published);
 }
 
 void THtmlView::Clear() {
   WithdrawPublished();
-  PendingWrite.clear();
   Stack->setCurrentWidget(Blank);
   StartLoad(QUrl(QStringLiteral("about:blank")));
 }
@@ -218,10 +175,7 @@ void THtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-      if (!PendingWrite.isEmpty())
-        WriteNextPiece(Serial);
-      else
-        ShowLoaded(true);
+      ShowLoaded(true);
       return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
@@ -230,34 +184,8 @@ void THtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   }
 }
 
-void THtmlView::WriteNextPiece(quint64 serial) {
-  if (serial != Serial) return;
-  if (WriteOffset >= PendingWrite.size()) {
-    PendingWrite.clear();
-    ShowLoaded(true);
-    return;
-  }
-  qsizetype end = std::min(PendingWrite.size(), WriteOffset + WritePieceBytes);
-  // Pieces end on a character boundary: a UTF-8 continuation byte never starts one.
-  while (end < PendingWrite.size() && (static_cast<uchar>(PendingWrite[end]) & 0xC0) == 0x80)
-    ++end;
-  QString script;
-  if (WriteOffset == 0) script += u"document.open();";
-  script += u"document.write(";
-  script += JavaScriptLiteral(
-      QByteArray::fromRawData(PendingWrite.constData() + WriteOffset, end - WriteOffset));
-  script += u");";
-  if (end == PendingWrite.size()) script += u"document.close();";
-  WriteOffset = end;
-  QPointer<THtmlView> self(this);
-  LogPage->runJavaScript(script, ViewWorld, [self, serial](const QVariant&) {
-    if (self) self->WriteNextPiece(serial);
-  });
-}
-
 void THtmlView::ShowLoaded(bool ok) {
   WithdrawPublished();
-  PendingWrite.clear();
   Stack->setCurrentWidget(Web);
   Succeeded = ok;
   // Complete means drawn: two animation frames after the page is visible the first frame of

@@ -23,14 +23,6 @@ class THtmlView : public QWidget {
   Q_OBJECT
 
  public:
-  // How a page reaches the renderer. The default is the fastest measured here; the others stay
-  // for the view benchmark.
-  enum class THandOver {
-    SchemeHidden,   // served from memory through the page scheme, the view blank until loaded
-    SchemeVisible,  // the same, drawn while it loads
-    DocumentWrite,  // written in pieces with document.write from the view's own script world
-  };
-
   struct TFindResult {
     bool Found = false;
     int ActiveMatch = 0;  // 1-based index of the match now highlighted
@@ -45,7 +37,8 @@ class THtmlView : public QWidget {
   explicit THtmlView(QWidget* parent = nullptr);
   ~THtmlView() override;
 
-  // Replaces the document with Page in one piece; Completed follows once it is loaded and drawn.
+  // Replaces the document with Page in one piece, served from memory through the page scheme with
+  // the view blank until it is loaded; Completed follows once it is loaded and drawn.
   void SetPage(std::u16string_view page);
   void SetPageBytes(QByteArray utf8);
   // Empties the view at once (about:blank); a load in progress is abandoned.
@@ -65,7 +58,6 @@ class THtmlView : public QWidget {
   void SetKeyHook(TKeyHook hook) { KeyHook = std::move(hook); }
   // Where clicked links go; the default hands them to the desktop (web browser, mail program).
   void SetLinkHandler(TLinkHandler handler) { LinkHandler = std::move(handler); }
-  void SetHandOver(THandOver method) { HandOver = method; }
 
   QWebEngineView* WebView() const { return Web; }
   QWebEnginePage* Page() const;
@@ -88,7 +80,6 @@ class THtmlView : public QWidget {
 
   void StartLoad(const QUrl& url);
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
-  void WriteNextPiece(quint64 serial);
   void ShowLoaded(bool ok);
   void PollFrame(quint64 serial);
   void Finish(bool ok);
@@ -102,7 +93,6 @@ class THtmlView : public QWidget {
   QWebEngineView* Web = nullptr;
   TPage* LogPage = nullptr;
 
-  THandOver HandOver = THandOver::SchemeHidden;
   TKeyHook KeyHook;
   TLinkHandler LinkHandler;
 
@@ -111,8 +101,6 @@ class THtmlView : public QWidget {
   quint64 Serial = 0;  // tells the replies of an abandoned load from those of the current one
   bool Complete = true;
   bool Succeeded = true;
-  QByteArray PendingWrite;
-  qsizetype WriteOffset = 0;
   QTimer FramePoll;
   QString LastFindText;
   bool LastFindMatchCase = false;

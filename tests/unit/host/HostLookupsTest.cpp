@@ -125,14 +125,16 @@ TEST_F(HostLookupsTest, ExecutableJoinsFolderAndFileName) {
 TEST_F(HostLookupsTest, LanguageFileValues) {
   const fs::path file = Sandbox.Dir.Path / "English.lng";
   test::WriteBytes(file,
-                   EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=%s is now %s\r\n"
+                   EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=  %s is now %s \r\n"
                                         u"[Dialog.BasicSkribo]\r\nTitle=Velmora - Passwort\r\n"
                                         u"DecyptFileSuffix=entschlüsselt\r\n"));
   EXPECT_EQ(GetHostDialogTitle(U(file)), u"Velmora - Passwort");
   EXPECT_EQ(GetHostDecryptSuffix(U(file)), u"entschlüsselt");
+  EXPECT_EQ(GetHostNameChangePattern(U(file)), u"%s is now %s");  // blanks around it are trimmed
 
   test::WriteBytes(file, "[Dialog.BasicSkribo]\r\nTitle=Password\r\n");
   EXPECT_EQ(GetHostDecryptSuffix(U(file)), u"");
+  EXPECT_EQ(GetHostNameChangePattern(U(file)), u"");
   EXPECT_EQ(GetHostDialogTitle(U(Sandbox.Dir.Path / "missing.lng")), u"");
   EXPECT_EQ(GetHostDialogTitle(U(Sandbox.Dir.Path)), u"");  // a folder reads as no file
   EXPECT_EQ(GetHostDialogTitle(u""), u"");

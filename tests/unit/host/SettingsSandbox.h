@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TQuestionDialog.h"
 #include "common/TextCodec.h"
-#include "host/TQuestionDialog.h"
 #include "platform/Registry.h"
 #include "support/TestFiles.h"
 

@@ -1,16 +1,19 @@
 // Each fixture log shows one behaviour; its page is compared byte for byte with a reviewed golden
-// page, from the product's path and from the literal model alike.
+// page, from the product's path and from the literal model alike. The product's page is the one
+// the viewer and the converter get, joined from its pieces, whatever the size of the pieces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "TestPaths.h"
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "platform/IniFile.h"
 #include "prefs/OptionsIni.h"
 #include "support/FakePipelineHost.h"
+#include "support/PageRun.h"
 #include "support/TestFiles.h"
 
 namespace skribo {
@@ -66,31 +69,40 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
   const fs::path golden = fs::path(SKRIBO_GOLDEN_DIR) / c.Golden;
   const TRecOptions options = OptionsFor(c);
 
-  test::TFakePipelineHost host;
-  TLogProcessor processor(host, options);
-  processor.SetLanguageFile(LanguageFileFor(c));
-  processor.State.CurrentLogPath = DecodeUtf8(log.string());
-  const std::string page =
-      BuildPageUtf8(options, processor.ConvertLogToHtml(DecodeUtf8(log.string())));
-  ASSERT_TRUE(host.Warnings.empty());
+  const std::u16string logPath = DecodeUtf8(log.string());
+  const std::u16string pattern = GetHostNameChangePattern(LanguageFileFor(c));
 
   oracle::TOracleInput input;
   input.FileBytes = test::ReadBytes(log);
   input.Options = options;
-  input.NameChangePattern = ReadHostLanguageString(LanguageFileFor(c), u"NameChange");
+  input.NameChangePattern = pattern;
   const std::string modelPage = oracle::OracleBuildPage(input);
 
-  if (std::getenv("SKRIBO_UPDATE_GOLDEN")) test::WriteBytes(golden, page);
-  const std::string expected = test::ReadBytes(golden);
-  ASSERT_FALSE(expected.empty()) << golden;
-  EXPECT_EQ(page, expected) << c.Log;
-  EXPECT_EQ(modelPage, expected) << c.Log;
+  // The real size first: an update writes the page the product shows, the others must match it.
+  const size_t pieceSizes[] = {TLogProcessor::PagePieceUnits, 1, 2, 3, 7, 4096};
+  for (size_t units : pieceSizes) {
+    test::TFakePipelineHost host;
+    TLogProcessor processor(host, options);
+    processor.SetNameChangePattern(pattern);
+    processor.SetPieceUnits(units);
+    const test::TPageRun run = test::ConvertFile(processor, logPath);
+    ASSERT_TRUE(host.Warnings.empty());
+    EXPECT_EQ(test::PieceProblem(run, options, units), "") << c.Log << ", pieces of " << units;
+    const std::string page = run.Page();
+    if (std::getenv("SKRIBO_UPDATE_GOLDEN") && units == TLogProcessor::PagePieceUnits)
+      test::WriteBytes(golden, page);
+    const std::string expected = test::ReadBytes(golden);
+    ASSERT_FALSE(expected.empty()) << golden;
+    EXPECT_EQ(page, expected) << c.Log << ", pieces of " << units;
+  }
+  EXPECT_EQ(modelPage, test::ReadBytes(golden)) << c.Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenPage, testing::ValuesIn(GoldenCases),
-                         [](const testing::TestParamInfo<TGoldenCase>& info) {
-                           std::string name = info.param.Golden;
-                           name = name.substr(0, name.find('.')) + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<TGoldenCase>& testInfo) {
+                           std::string name = testInfo.param.Golden;
+                           name = name.substr(0, name.find('.')) + "_" +
+                                  std::to_string(testInfo.index);
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -5,6 +5,7 @@
 #include "common/TextCodec.h"
 #include "log/uLogProcess.h"
 #include "support/FakePipelineHost.h"
+#include "support/PageRun.h"
 #include "support/TestFiles.h"
 
 namespace skribo {
@@ -21,13 +22,12 @@ std::u16string Stage(const char16_t* suffix) {
 
 struct TRun {
   THost Host;
-  std::u16string Body;
+  std::string Page;
 };
 
 void Convert(TRun& run, const TRecOptions& options, const std::u16string& path = Log) {
   TLogProcessor processor(run.Host, options);
-  processor.State.CurrentLogPath = path;
-  run.Body = processor.ConvertLogToHtml(path);
+  run.Page = test::ConvertFile(processor, path).Page();
 }
 
 // The bar position at the moment each stage text appeared, and where it ended.
@@ -41,7 +41,7 @@ std::vector<std::pair<std::u16string, int>> StageStarts(const THost& host) {
 TEST(Pipeline, StagesAnnounceThemselvesAndFillTheirSlices) {
   TRun run;
   Convert(run, DefaultOptions());
-  EXPECT_FALSE(run.Body.empty());
+  EXPECT_FALSE(run.Page.empty());
   const std::vector<std::pair<std::u16string, int>> expected = {
       {Stage(u" (preprocessing)"), 0},
       {Stage(u" (detecting format)"), 100},
@@ -95,8 +95,8 @@ TEST(Pipeline, StagesThatAreOffOnlyMoveTheBar) {
     if (e.Kind == TEvent::Position) positions.push_back(e.Value);
   EXPECT_EQ(positions, (std::vector<int>{400, 850, 950}));
   EXPECT_EQ(StageStarts(run.Host).back().first, Stage(u" (applying format)"));
-  EXPECT_NE(run.Body.find(u":-)"), std::u16string::npos);
-  EXPECT_EQ(run.Body.find(u"<img"), std::u16string::npos);
+  EXPECT_NE(run.Page.find(":-)"), std::string::npos);
+  EXPECT_EQ(run.Page.find("<img"), std::string::npos);
 }
 
 // A cancel requested while a stage pumps messages stops the load at its next progress report;
@@ -119,13 +119,14 @@ TEST(Pipeline, CancelUnwindsEveryStage) {
   for (const TCase& c : cases) {
     THost host;
     TLogProcessor processor(host, DefaultOptions());
-    processor.State.CurrentLogPath = Log;
     host.OnPump = [&](THost& h) {
       const std::vector<std::u16string> texts = h.StatusTexts();
       if (!texts.empty() && texts.back().find(c.CancelIn) != std::u16string::npos)
         processor.State.CancelLoad = true;
     };
-    EXPECT_EQ(processor.ConvertLogToHtml(Log), u"");
+    const test::TPageRun run = test::ConvertFile(processor, Log);
+    EXPECT_FALSE(run.Converted);
+    EXPECT_TRUE(run.Pieces.empty());
     std::vector<std::u16string> expected;
     for (const char16_t* s : c.Stages)
       expected.push_back(Stage(s));
@@ -149,7 +150,7 @@ TEST(Pipeline, FilesThatAreNotLogsGiveTheWarningAndNoStages) {
     test::WriteBytes(dir.Path / name, bytes);
     TRun run;
     Convert(run, DefaultOptions(), DecodeUtf8((dir.Path / name).string()));
-    EXPECT_EQ(run.Body, u"") << name;
+    EXPECT_EQ(run.Page, "") << name;
     EXPECT_EQ(run.Host.Warnings,
               std::vector<std::u16string>{
                   u"The specified file is not a valid Velmora log file or has a wrong format."})
@@ -160,7 +161,27 @@ TEST(Pipeline, FilesThatAreNotLogsGiveTheWarningAndNoStages) {
   test::WriteBytes(dir.Path / "bom.txt", "\xEF\xBB\xBF.");
   TRun run;
   Convert(run, DefaultOptions(), DecodeUtf8((dir.Path / "bom.txt").string()));
-  EXPECT_EQ(run.Body, u"<div class=\"Style1\"> . </div>\r\n");
+  EXPECT_EQ(run.Page, EncodeUtf8(BuildStyleSheet(DefaultOptions())) +
+                          "<div class=\"Style1\"> . </div>\r\n</body>\r\n</html>");
+}
+
+// The status texts name the log a conversion was given, whatever the load before it named.
+TEST(Pipeline, TheConversionNamesTheLogItWasGiven) {
+  THost host;
+  TLogProcessor processor(host, DefaultOptions());
+  processor.State.CurrentLogPath = u"/elsewhere/older.txt";
+  const test::TPageRun fromFile = test::ConvertFile(processor, Log);
+  EXPECT_TRUE(fromFile.Converted);
+  EXPECT_EQ(processor.State.CurrentLogPath, Log);
+  for (const std::u16string& text : host.StatusTexts())
+    EXPECT_EQ(text.rfind(u"Processing log \"emoticons.txt\"", 0), 0u) << EncodeUtf8(text);
+
+  // Bytes come from no file: the texts name none rather than the previous log.
+  const test::TPageRun run = test::ConvertBytes(processor, test::ReadBytes(EncodeUtf8(Log)));
+  EXPECT_EQ(run.Page(), fromFile.Page());
+  EXPECT_EQ(processor.State.CurrentLogPath, u"");
+  EXPECT_EQ(host.StatusTexts().back(),
+            u"Processing log \"\" (applying options - detecting links)...");
 }
 
 TEST(Pipeline, UnreadableFilesRaiseAnOpenError) {

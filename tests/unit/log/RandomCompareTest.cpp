@@ -1,14 +1,16 @@
-// Generated logs, options and name-change wordings: the product's page must equal the literal
-// model's page byte for byte.
+// Generated logs, options and name-change wordings: the page the product hands over in pieces
+// must equal the literal model's page byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "common/TextCodec.h"
+#include "host/uMisc.h"
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
 #include "support/LogGenerator.h"
+#include "support/PageRun.h"
 #include "support/TestFiles.h"
 
 namespace skribo {
@@ -27,6 +29,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return "at byte " + std::to_string(i) + "\nproduct: " + a.substr(from, 400) +
          "\nmodel:   " + b.substr(from, 400);
 }
+
+// Small sizes put piece borders after every block of a small log.
+const size_t PieceSizes[] = {TLogProcessor::PagePieceUnits, 1, 2, 3, 7, 4096};
 
 TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
   test::TTempDir dir;
@@ -48,19 +53,22 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
 
     test::TFakePipelineHost host;
     TLogProcessor processor(host, options);
-    processor.SetLanguageFile(languageFile);
+    processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
     processor.SetProgramFileName(programName);
-    const std::u16string body = processor.ConvertLogBytesToHtml(log);
-    const std::string page = body.empty() ? std::string() : BuildPageUtf8(options, body);
+    const size_t units = PieceSizes[static_cast<size_t>(seed) % std::size(PieceSizes)];
+    processor.SetPieceUnits(units);
+    const test::TPageRun run = test::ConvertBytes(processor, log);
+    const std::string page = run.Page();
 
     oracle::TOracleInput input;
     input.FileBytes = log;
     input.Options = options;
-    input.NameChangePattern = ReadHostLanguageString(languageFile, u"NameChange");
+    input.NameChangePattern = GetHostNameChangePattern(languageFile);
     input.ProgramFileName = programName;
     const std::string expected = oracle::OracleBuildPage(input);
 
     EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << "seed " << seed;
+    EXPECT_EQ(test::PieceProblem(run, options, units), "") << "seed " << seed;
     if (page != expected) {
       const std::string kept = "/tmp/skribo-mismatch-" + std::to_string(seed) + ".txt";
       test::WriteBytes(kept, log);
@@ -68,6 +76,37 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
                     << FirstDifference(page, expected);
     }
   }
+}
+
+// A log whose body fills several pieces of the real size, with every kind of content the
+// generator makes: the joined pieces must still be the model's page.
+TEST(RandomCompare, LogOfSeveralPiecesEqualsTheLiteralModel) {
+  test::TLogGenOptions gen;
+  gen.TargetBytes = 1400 * 1024;
+  gen.Encoding = test::TLogEncoding::Utf16LE;
+  const std::string log = test::GenerateLog(8128, gen);
+  const TRecOptions options = test::RandomOptions(8128);
+  test::TTempDir dir;
+  const std::filesystem::path language = dir.Path / "language.ini";
+  test::WriteBytes(language, EncodeUtf16LEWithBom(u"[Logging]\r\nNameChange=" +
+                                                  gen.NameChangePattern + u"\r\n"));
+
+  test::TFakePipelineHost host;
+  const std::u16string pattern = GetHostNameChangePattern(DecodeUtf8(language.string()));
+  TLogProcessor processor(host, options);
+  processor.SetNameChangePattern(pattern);
+  const test::TPageRun run = test::ConvertBytes(processor, log);
+  ASSERT_TRUE(run.Converted);
+  EXPECT_EQ(test::PieceProblem(run, options, TLogProcessor::PagePieceUnits), "");
+  EXPECT_GE(run.Pieces.size(), 4u);  // three pieces of body at least, and the tail
+
+  oracle::TOracleInput input;
+  input.FileBytes = log;
+  input.Options = options;
+  input.NameChangePattern = pattern;
+  const std::string page = run.Page();
+  const std::string expected = oracle::OracleBuildPage(input);
+  if (page != expected) ADD_FAILURE() << FirstDifference(page, expected);
 }
 
 }  // namespace
@@ -104,15 +143,17 @@ TEST(RandomCompare, HostileInputsConvertLikeTheModel) {
       std::string("\xFE\xFF\x00.\xD8\x00\x00:\x00)\x00", 11),
   };
   for (const std::string& log : inputs) {
-    test::TFakePipelineHost host;
-    const TRecOptions& options = DefaultOptions();
-    TLogProcessor processor(host, options);
-    const std::u16string body = processor.ConvertLogBytesToHtml(log);
     oracle::TOracleInput input;
     input.FileBytes = log;
-    EXPECT_EQ(body.empty() ? std::string() : BuildPageUtf8(options, body),
-              oracle::OracleBuildPage(input))
-        << log.size();
+    const std::string expected = oracle::OracleBuildPage(input);
+    for (size_t units : {size_t{1}, TLogProcessor::PagePieceUnits}) {
+      test::TFakePipelineHost host;
+      TLogProcessor processor(host, DefaultOptions());
+      processor.SetPieceUnits(units);
+      const test::TPageRun run = test::ConvertBytes(processor, log);
+      EXPECT_EQ(test::PieceProblem(run, DefaultOptions(), units), "") << log.size();
+      EXPECT_EQ(run.Page(), expected) << log.size() << ", pieces of " << units;
+    }
   }
 }
 
@@ -122,13 +163,15 @@ TEST(RandomCompare, MegabyteLinesConvert) {
   const std::string log = HostileLog(1 << 20);
   test::TFakePipelineHost host;
   TLogProcessor processor(host, DefaultOptions());
-  const std::u16string body = processor.ConvertLogBytesToHtml(log);
+  const test::TPageRun run = test::ConvertBytes(processor, log);
+  EXPECT_EQ(test::PieceProblem(run, DefaultOptions(), TLogProcessor::PagePieceUnits), "");
+  const std::string page = run.Page();
   size_t blocks = 0;
-  for (size_t p = body.find(u"<div class="); p != std::u16string::npos;
-       p = body.find(u"<div class=", p + 1))
+  for (size_t p = page.find("<div class="); p != std::string::npos;
+       p = page.find("<div class=", p + 1))
     ++blocks;
   EXPECT_EQ(blocks, 2u + 400 + 3 + 58 + 1 + 5);
-  EXPECT_NE(body.find(u"&amp;&amp;&amp;"), std::u16string::npos);
+  EXPECT_NE(page.find("&amp;&amp;&amp;"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Opening a log: the extension rule, the status texts around a load, the temporary copies.
+// Opening a log: the status texts around a load, the temporary copies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,27 +17,6 @@ namespace fs = std::filesystem;
 
 std::u16string U(const fs::path& p) {
   return Utf8ToUtf16(p.string());
-}
-
-TEST(ExtractFileExtTest, LastDotOfTheFileNameLowerCased) {
-  struct TCase {
-    std::u16string_view Path, Ext;
-  } cases[] = {
-      {u"/logs/LOG.PLE", u".ple"},
-      {u"/logs/Log.Ple", u".ple"},
-      {u"/logs/log.ple.txt", u".txt"},
-      {u"/logs/log.log", u".log"},
-      {u"/logs/log", u""},
-      {u"/logs/a.b/log", u""},
-      {u"log.", u"."},
-      {u"", u""},
-      {u"/logs/c:log.ple", u".ple"},
-      {u"/logs/x.\u00C4B", u".\u00E4b"},
-      {u"/logs/.ple", u".ple"},
-      {u"/logs/a.b/", u""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ExtractFileExt(c.Path), c.Ext) << Utf16ToUtf8(c.Path);
 }
 
 // Records what OpenLog asks of the window; ProcessLog succeeds with a given time or fails.

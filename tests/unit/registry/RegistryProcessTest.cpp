@@ -4,12 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <iostream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/TextCodec.h"
@@ -123,20 +120,29 @@ TEST(RegistryProcesses, AWriterKilledHalfwayLeavesTheOldOrTheNewFile) {
     reg.WriteString(u"Stable", u"kept");
     reg.WriteValue(u"Payload", Payload(0));
   }
-  std::mt19937 random(std::random_device{}());
   int leftovers = 0;
   uint32_t last = 0;
   for (int round = 0; round < 12; ++round) {
+    // The writer says on a pipe when it starts each write; the kill follows the start of its
+    // first, second or third write, so that it lands inside a write at varying depths.
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t pid = StartChild([&] {
+      ::close(started[0]);
       TRegistry reg(THive::CurrentUser, folder);
       if (!reg.OpenKey(u"Software\\Kill", false)) throw std::runtime_error("not opened");
-      for (uint32_t n = last + 1;; ++n)
+      for (uint32_t n = last + 1;; ++n) {
+        if (::write(started[1], "w", 1) != 1) throw std::runtime_error("no parent");
         reg.WriteValue(u"Payload", Payload(n));
+      }
     });
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 80)(random)));
+    ::close(started[1]);
+    char token;
+    for (int i = 0; i <= round % 3; ++i)
+      ASSERT_EQ(::read(started[0], &token, 1), 1) << "the writer ended early";
     ::kill(pid, SIGKILL);
     EXPECT_EQ(WaitForChild(pid), 128 + SIGKILL);
+    ::close(started[0]);
     for (const auto& entry : fs::directory_iterator(folder))
       leftovers += entry.path().extension() == ".new";
 

@@ -1,5 +1,5 @@
 // The always-on-top hotkey: flip, apply, save, and the debounce on the tick counter.
-#include "prefs/AlwaysOnTopToggle.h"
+#include "settings/AlwaysOnTopToggle.h"
 
 #include <gtest/gtest.h>
 

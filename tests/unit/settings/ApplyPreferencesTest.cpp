@@ -1,5 +1,5 @@
 // Applying the options: always on top, the truncation check, the shell extension's registration.
-#include "prefs/ApplyPreferences.h"
+#include "settings/ApplyPreferences.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "prefs/PreferencesUi.h"
+#include "settings/PreferencesUi.h"
 #include "unit/host/SettingsSandbox.h"
 
 namespace skribo::test {

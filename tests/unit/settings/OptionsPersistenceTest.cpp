@@ -1,5 +1,5 @@
 // Loading and saving the options: the INI file, the program's registry key, the error box.
-#include "prefs/OptionsPersistence.h"
+#include "settings/OptionsPersistence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,11 @@
-#include "prefs/AlwaysOnTopToggle.h"
+#include "settings/AlwaysOnTopToggle.h"
 
-#include <chrono>
 #include <utility>
 
-#include "prefs/ApplyPreferences.h"
-#include "prefs/OptionsPersistence.h"
+#include "settings/ApplyPreferences.h"
+#include "settings/OptionsPersistence.h"
 
 namespace skribo {
-
-uint32_t SteadyTickCount() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 TAlwaysOnTopToggle::TAlwaysOnTopToggle(TTickSource tickCount) : TickCount(std::move(tickCount)) {}
 

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "prefs/PreferencesUi.h"
-#include "prefs/ProgramPaths.h"
+#include "platform/Clock.h"
 #include "prefs/uPreferences.h"
+#include "settings/PreferencesUi.h"
+#include "settings/ProgramPaths.h"
 
 namespace skribo {
-
-// Milliseconds of a steady clock, wrapping at 2^32 like the system's tick counter.
-uint32_t SteadyTickCount();
 
 class TAlwaysOnTopToggle {
  public:

@@ -1,21 +1,17 @@
-#include "prefs/ProgramPaths.h"
+#include "settings/ProgramPaths.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "common/TextCodec.h"
+#include "platform/PathNames.h"
 
 namespace skribo {
 
 TProgramPaths TProgramPaths::ForExecutable(const std::u16string& exeFileName) {
   TProgramPaths paths;
   paths.ExeFileName = exeFileName;
-  const size_t slash = exeFileName.rfind(u'/');
-  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
-  const size_t dot = exeFileName.rfind(u'.');
-  paths.IniFileName = dot == std::u16string::npos || dot < nameStart
-                          ? exeFileName + u".ini"
-                          : exeFileName.substr(0, dot) + u".ini";
+  paths.IniFileName = ChangeFileExt(exeFileName, u".ini");
   return paths;
 }
 
@@ -26,8 +22,8 @@ TProgramPaths TProgramPaths::OfRunningProgram() {
 }
 
 std::u16string TProgramPaths::ExeFolder() const {
-  const size_t slash = ExeFileName.rfind(u'/');
-  return slash == std::u16string::npos ? u"./" : ExeFileName.substr(0, slash + 1);
+  const std::u16string folder = ExtractFilePath(ExeFileName);
+  return folder.empty() ? u"./" : folder;
 }
 
 std::u16string TProgramPaths::ShellExtensionFileName() const {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "prefs/PreferencesUi.h"
-#include "prefs/ProgramPaths.h"
 #include "prefs/uPreferences.h"
+#include "settings/PreferencesUi.h"
+#include "settings/ProgramPaths.h"
 
 namespace skribo {
 

@@ -1,11 +1,10 @@
-#include "prefs/ApplyPreferences.h"
+#include "settings/ApplyPreferences.h"
 
 #include <string>
 
 #include "common/TextCodec.h"
-#include "host/HostKeys.h"
-#include "host/PathNames.h"
 #include "host/uMisc.h"
+#include "platform/PathNames.h"
 #include "platform/Registry.h"
 
 namespace skribo {

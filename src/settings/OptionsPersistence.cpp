@@ -1,16 +1,15 @@
-#include "prefs/OptionsPersistence.h"
+#include "settings/OptionsPersistence.h"
 
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "common/TextCodec.h"
-#include "host/HostKeys.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
-#include "prefs/ApplyPreferences.h"
 #include "prefs/OptionValues.h"
 #include "prefs/OptionsIni.h"
+#include "settings/ApplyPreferences.h"
 
 namespace skribo {
 
@@ -55,8 +54,7 @@ void LoadProgramKey(const TProgramPaths& paths, TRecOptions& options) {
   }
 }
 
-template <class TError>
-std::u16string ErrorText(const TError& e) {
+std::u16string ErrorText(const TStoreError& e) {
   const int code = e.ErrorCode();
   return DecodeUtf8(std::strerror(code)) + u" (" + FormatInteger(code) + u")\r\n" +
          DecodeUtf8(e.what()) + u" (" + DecodeUtf8(e.KindName()) + u")";
@@ -66,10 +64,8 @@ std::u16string ErrorText(const TError& e) {
 
 std::u16string SaveErrorText(const std::exception& error) {
   std::u16string details;
-  if (auto* ini = dynamic_cast<const TIniFileError*>(&error))
-    details = ErrorText(*ini);
-  else if (auto* reg = dynamic_cast<const TRegistryError*>(&error))
-    details = ErrorText(*reg);
+  if (auto* store = dynamic_cast<const TStoreError*>(&error))
+    details = ErrorText(*store);
   else
     details = DecodeUtf8(std::strerror(0)) + u" (0)\r\n" + DecodeUtf8(error.what()) + u" (" +
               (dynamic_cast<const std::invalid_argument*>(&error) ? u"std::invalid_argument"

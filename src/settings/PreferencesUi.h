@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/TQuestionDialog.h"
+#include "common/TQuestionDialog.h"
 
 namespace skribo {
 

@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""The built viewer as a user starts it: it comes up on a log, and Alt+F4 closes it.
+
+    start_and_close.py SKRIBO LOG
+
+Runs on the X display in $DISPLAY (the test runs it on a virtual display of its own, without a
+window manager). The program is copied into a folder of its own, as an unpacked copy would sit,
+so that its INI file lands there. Needs xdotool and python3-pil.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import ImageGrab
+
+TIMEOUT = 60
+
+
+def fail(message):
+    sys.exit("start_and_close: " + message)
+
+
+def wait_for(what, check, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail("gave up waiting for " + what)
+        time.sleep(0.1)
+
+
+def xdotool(*args):
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def red_pixels_in_log_area(window):
+    """How many pixels below the header are in the red of the log's second participant."""
+    geometry = dict(
+        line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).splitlines()
+    )
+    x, y = int(geometry["X"]), int(geometry["Y"])
+    width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+    image = ImageGrab.grab(xdisplay=os.environ["DISPLAY"]).convert("RGB")
+    box = (x, y + 40, x + width, y + height - 25)  # between the header and the status bar
+    area = image.crop(box)
+    return sum(1 for r, g, b in area.getdata() if r > 150 and g < 80 and b < 80)
+
+
+def main():
+    skribo, log = sys.argv[1], os.path.abspath(sys.argv[2])
+    folder = tempfile.mkdtemp(prefix="skribo-e2e-")
+    program = os.path.join(folder, "skribo")
+    shutil.copy2(skribo, program)
+    viewer = subprocess.Popen([program, log])
+    try:
+        window = wait_for(
+            "the main window",
+            lambda: (xdotool("search", "--onlyvisible", "--name", "^Velmora Skribo$") or "")
+            .split("\n")[0],
+        )
+        # The log is shown: its red participant's lines appear in the log view.
+        wait_for("the log to be shown", lambda: red_pixels_in_log_area(window) > 20)
+        if viewer.poll() is not None:
+            fail("the viewer ended by itself with status %d" % viewer.returncode)
+        # Alt+F4 typed as a user types it, into the focused main window.
+        if xdotool("windowfocus", "--sync", window) is None:
+            fail("could not give the main window the focus")
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        try:
+            status = viewer.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("Alt+F4 did not close the viewer")
+        if status != 0:
+            fail("the viewer ended with status %d" % status)
+        # Closing saved the window's placement beside the program, as it does on every close.
+        ini = os.path.join(folder, "skribo.ini")
+        if not os.path.exists(ini):
+            fail("the viewer wrote no " + ini)
+        text = open(ini, "rb").read().decode("utf-16")
+        if "[position]" not in text or "WinState=" not in text:
+            fail("the INI file holds no window placement:\n" + text)
+        print("start_and_close: the viewer showed the log and closed on Alt+F4")
+    finally:
+        if viewer.poll() is None:
+            viewer.kill()
+            viewer.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
