@@ -147,6 +147,22 @@ class TMainWindowTest : public QObject {
     std::ofstream(Program / "skribo.ini", std::ios::binary) << lines;
   }
 
+  // Hive files the store cannot parse: the settings checks of the start-up meet them.
+  static void BreakRegistryHives() {
+    const fs::path hives = fs::path(std::getenv("XDG_CONFIG_HOME")) / "skribo" / "registry";
+    fs::create_directories(hives);
+    for (const char* hive : {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"})
+      test::WriteBytes(
+          hives / (std::string(hive) + ".reg"),
+          "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(hive) + "\\Software\r\n");
+  }
+
+  // Qt places a box by a guess at its frame (10 pixels beside it, 40 above it, where no other
+  // window shows one), so its centre may lie some way up and left of the true centre.
+  static bool CentredNear(QPoint box, QPoint on) {
+    return std::abs(box.x() - on.x()) <= 64 && std::abs(box.y() - on.y()) <= 64;
+  }
+
   // The position key of the screen the tests run on.
   static std::u16string PositionKey() {
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -655,13 +671,7 @@ class TMainWindowTest : public QObject {
   }
 
   void brokenRegistryAtStartUpIsShownAndTheWindowComesUp() {
-    // A hive file the store cannot parse: the settings checks of the start-up meet it.
-    const fs::path hives = fs::path(std::getenv("XDG_CONFIG_HOME")) / "skribo" / "registry";
-    fs::create_directories(hives);
-    for (const char* hive : {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"})
-      test::WriteBytes(
-          hives / (std::string(hive) + ".reg"),
-          "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(hive) + "\\Software\r\n");
+    BreakRegistryHives();
     test::TModalAnswerer answerer([&](QWidget* modal) { Press(modal, "OK"); });
     QVERIFY(Start());
     QVERIFY2(!answerer.Seen.isEmpty(), "the user is told");
@@ -936,20 +946,15 @@ class TMainWindowTest : public QObject {
       centres << modal->frameGeometry().center();
       Press(modal, "No");  // and the question comes again with the next check
     });
-    // Qt places a box by a guess at its frame (10 pixels beside it, 40 above it, where no other
-    // window shows one), so its centre may lie some way up and left of the true centre.
-    auto near = [](QPoint box, QPoint on) {
-      return std::abs(box.x() - on.x()) <= 64 && std::abs(box.y() - on.y()) <= 64;
-    };
     // At start-up the question comes before the window is shown.
     QVERIFY(Start());
     QCOMPARE(centres.size(), 1);
     const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
-    QVERIFY2(near(centres[0], screen), qPrintable(QStringLiteral("%1,%2 for %3,%4")
-                                                      .arg(centres[0].x())
-                                                      .arg(centres[0].y())
-                                                      .arg(screen.x())
-                                                      .arg(screen.y())));
+    QVERIFY2(CentredNear(centres[0], screen), qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                                                             .arg(centres[0].x())
+                                                             .arg(centres[0].y())
+                                                             .arg(screen.x())
+                                                             .arg(screen.y())));
     // Later it is centred on the window, wherever that is.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint moved = area.center() + QPoint(0, area.height() / 5) - Form->rect().center();
@@ -958,11 +963,25 @@ class TMainWindowTest : public QObject {
     Key(ViewKeys(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(centres.size(), 2, WaitMs);
     const QPoint window = Form->geometry().center();
-    QVERIFY2(near(centres[1], window), qPrintable(QStringLiteral("%1,%2 for %3,%4")
-                                                      .arg(centres[1].x())
-                                                      .arg(centres[1].y())
-                                                      .arg(window.x())
-                                                      .arg(window.y())));
+    QVERIFY2(CentredNear(centres[1], window), qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                                                             .arg(centres[1].x())
+                                                             .arg(centres[1].y())
+                                                             .arg(window.x())
+                                                             .arg(window.y())));
+  }
+
+  void registryErrorsAtStartUpAreCentredOnTheScreen() {
+    BreakRegistryHives();
+    QList<QPoint> centres;
+    test::TModalAnswerer answerer([&](QWidget* modal) {
+      centres << modal->frameGeometry().center();
+      Press(modal, "OK");
+    });
+    QVERIFY(Start());
+    QVERIFY(!centres.isEmpty());
+    const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (int i = 0; i < centres.size(); ++i)
+      QVERIFY2(CentredNear(centres[i], screen), qPrintable(answerer.Seen[i]));
   }
 
   void statusTextsGiveUpTheFileNameFirst_data() {
