@@ -20,9 +20,19 @@ QString Q(std::u16string_view s) {
   return QString::fromUtf16(s.data(), s.size());
 }
 
+char DefaultProgramName[] = "skribo";
+
 }  // namespace
 
-TSkriboApplication::TSkriboApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TQtCommandLine::TQtCommandLine(int argc, char** argv) {
+  QtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : DefaultProgramName;
+  // Qt 6 reads argv as UTF-8 on Linux, so these are the strings QApplication would have made.
+  for (int i = 1; i < argc && argv; ++i)
+    Arguments << QString::fromLocal8Bit(argv[i]);
+}
+
+TSkriboApplication::TSkriboApplication(int argc, char** argv)
+    : TQtCommandLine(argc, argv), QApplication(QtArgc, QtArgv) {
   setApplicationName(Q(ApplicationTitle));
   setApplicationDisplayName(Q(ApplicationTitle));
   setQuitOnLastWindowClosed(true);
@@ -60,6 +70,9 @@ void ShowExceptionBox(QWidget* owner, std::exception_ptr error) {
   // Also on the terminal, for a user who started the program there and for reports.
   std::fprintf(stderr, "skribo: %s (%s)\n", message.toLocal8Bit().constData(),
                kind.toLocal8Bit().constData());
+  // A window not shown yet would place the box near the screen's corner; without an owner it is
+  // centred on the screen.
+  if (owner && !owner->window()->isVisible()) owner = nullptr;
   if (!owner) owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, Q(ApplicationTitle), message, QMessageBox::Ok, owner);

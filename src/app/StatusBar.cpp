@@ -53,6 +53,27 @@ QRect TStatusBar::PanelRect(int index) const {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+namespace {
+
+QRect SimpleTextRect(const QRect& bar) {
+  return bar.adjusted(TextMargin, 1, -TextMargin, 0);
+}
+
+QRect PanelTextRect(const QRect& panel) {
+  return panel.adjusted(TextMargin, 0, -TextMargin, 0);
+}
+
+}  // namespace
+
+QString TStatusBar::ShownSimpleText() const {
+  return ElideStatusText(Simple_Text, fontMetrics(), SimpleTextRect(rect()).width());
+}
+
+QString TStatusBar::ShownPanelText(int index) const {
+  return ElideStatusText(Panels.at(index).Text, fontMetrics(),
+                         PanelTextRect(PanelRect(index)).width());
+}
+
 QSize TStatusBar::sizeHint() const {
   return QSize(200, fontMetrics().height() + 8);
 }
@@ -65,8 +86,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::WindowText));
   const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
   if (Simple) {
-    QRect r = rect().adjusted(TextMargin, 1, -TextMargin, 0);
-    painter.drawText(r, flags, fontMetrics().elidedText(Simple_Text, Qt::ElideRight, r.width()));
+    painter.drawText(SimpleTextRect(rect()), flags, ShownSimpleText());
     return;
   }
   for (int i = 0; i < PanelCount(); ++i) {
@@ -76,10 +96,27 @@ void TStatusBar::paintEvent(QPaintEvent*) {
       painter.drawLine(r.left() - 1, r.top() + 1, r.left() - 1, r.bottom() - 1);
       painter.setPen(palette().color(QPalette::WindowText));
     }
-    const QRect textRect = r.adjusted(TextMargin, 0, -TextMargin, 0);
-    painter.drawText(textRect, flags,
-                     fontMetrics().elidedText(Panels[i].Text, Qt::ElideRight, textRect.width()));
+    painter.drawText(PanelTextRect(r), flags, ShownPanelText(i));
   }
+}
+
+QString ElideStatusText(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const qsizetype open = text.indexOf(u'"'), close = text.lastIndexOf(u'"');
+  if (open >= 0 && close > open + 1) {
+    const QString before = text.left(open + 1), after = text.mid(close);
+    const QString name = text.mid(open + 1, close - open - 1);
+    // Widths do not quite add up across the joins (kerning); the room shrinks until it fits.
+    for (int room = width - metrics.horizontalAdvance(before + after); room > 0;) {
+      const QString elided = metrics.elidedText(name, Qt::ElideMiddle, room);
+      if (elided.isEmpty()) break;  // not even room for the ellipsis
+      const QString shortened = before + elided + after;
+      const int over = metrics.horizontalAdvance(shortened) - width;
+      if (over <= 0) return shortened;
+      room -= over;
+    }
+  }
+  return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 void PlaceProgressBar(QWidget* bar, TStatusBar* statusBar, int panelIndex) {

@@ -2,6 +2,7 @@
 // or panels, of which the last reaches the right edge.
 #pragma once
 
+#include <QFontMetrics>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -27,6 +28,9 @@ class TStatusBar : public QWidget {
   void SetPanelText(int index, const QString& text);
   // The rectangle of a panel in the bar's coordinates, inside its frame.
   QRect PanelRect(int index) const;
+  // The texts as drawn, shortened to their room (ElideStatusText).
+  QString ShownSimpleText() const;
+  QString ShownPanelText(int index) const;
 
   QSize sizeHint() const override;
 
@@ -42,6 +46,11 @@ class TStatusBar : public QWidget {
   QString Simple_Text;
   QVector<TPanel> Panels;
 };
+
+// A status text shortened to width pixels. The file name between its first and last double quote
+// gives way first, cut in its middle, so that the stage after it stays readable; a text without
+// one, or too long even so, is cut at its end.
+QString ElideStatusText(const QString& text, const QFontMetrics& metrics, int width);
 
 // Lays bar over panel panelIndex of statusBar, as the bar's child.
 void PlaceProgressBar(QWidget* bar, TStatusBar* statusBar, int panelIndex);

@@ -29,6 +29,7 @@ QString Q(std::u16string_view s) {
 }
 
 constexpr int DesignClientWidth = 467;
+constexpr int DesignClientHeight = 220;
 constexpr int HeaderHeight = 40;
 const QString PositionSection = QStringLiteral("position");
 
@@ -55,8 +56,8 @@ TfrmMain::TfrmMain(const TProgramPaths& paths, const QStringList& arguments, QWi
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(Q(ApplicationTitle));
   setWindowIcon(ApplicationIcon());
-  setMinimumSize(DesignClientWidth, 220);
-  resize(DesignClientWidth, 220 + 60);
+  setMinimumSize(DesignClientWidth, DesignClientHeight);
+  resize(DesignClientWidth, DesignClientHeight);
 
   BuildHeader();
   wbLog = new THtmlView(this);
@@ -212,18 +213,27 @@ void TfrmMain::HideHint() {
   sbStatus->SetSimpleText(StatusText);
 }
 
+// Qt centres a box on its owner; a box shown before the window (while the options are loaded at
+// start-up) would be centred on a window that has no place yet, near the screen's corner. Without
+// an owner it is centred on the screen.
+QWidget* TfrmMain::BoxOwner() {
+  return isVisible() ? this : nullptr;
+}
+
 void TfrmMain::ShowError(const std::u16string& text) {
-  ShowMessageDlg(this, std::u16string(ApplicationTitle), text, TMsgDlgType::mtError, mbOK, mrOk);
+  ShowMessageDlg(BoxOwner(), std::u16string(ApplicationTitle), text, TMsgDlgType::mtError, mbOK,
+                 mrOk);
 }
 
 void TfrmMain::ShowWarning(const std::u16string& text) {
-  ShowMessageDlg(this, std::u16string(ApplicationTitle), text, TMsgDlgType::mtWarning, mbOK, mrOk);
+  ShowMessageDlg(BoxOwner(), std::u16string(ApplicationTitle), text, TMsgDlgType::mtWarning, mbOK,
+                 mrOk);
 }
 
 TCheckAnswer TfrmMain::AskWithCheck(const TCheckQuestion& question) {
   bool dontAsk = question.DontAsk;
   const int result = MessageDlgWithCheck(
-      this, question.Caption, question.Message, question.DialogType, question.Buttons,
+      BoxOwner(), question.Caption, question.Message, question.DialogType, question.Buttons,
       question.DefaultResult, question.HelpContext, dontAsk, question.CheckCaption);
   return {result, dontAsk};
 }

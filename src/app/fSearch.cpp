@@ -3,13 +3,19 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
+#include "app/MatchClearance.h"
 #include "common/u_ResourceString.h"
 #include "controls/MyDialogs.h"
 #include "platform/qt/THtmlView.h"
@@ -72,21 +78,45 @@ void TfrmSearch::btnFindNextClick() {
   Searching = true;
   btnFindNext->setEnabled(false);
   QPointer<TfrmSearch> self(this);
-  View->FindText(text, rbUp->isChecked(), cbMatchCase->isChecked(),
-                 [self, text](const THtmlView::TFindResult& result) {
+  const bool matchCase = cbMatchCase->isChecked();
+  View->FindText(text, rbUp->isChecked(), matchCase,
+                 [self, text, matchCase](const THtmlView::TFindResult& result) {
                    if (!self) return;
                    self->Searching = false;
                    self->btnFindNext->setEnabled(!self->edFind->text().isEmpty());
-                   if (!result.Found) {
-                     std::u16string message =
-                         QString::fromUtf16(SSearchNotFound.data(), SSearchNotFound.size())
-                             .arg(text)
-                             .toStdU16String();
-                     ShowMessageDlg(self, std::u16string(ApplicationTitle), message,
-                                    TMsgDlgType::mtInformation, mbOK, mrOk);
-                   }
-                   if (self) emit self->SearchDone(result.Found);
+                   if (result.Found) return self->KeepClearOfMatch(text, matchCase, result);
+                   std::u16string message =
+                       QString::fromUtf16(SSearchNotFound.data(), SSearchNotFound.size())
+                           .arg(text)
+                           .toStdU16String();
+                   ShowMessageDlg(self, std::u16string(ApplicationTitle), message,
+                                  TMsgDlgType::mtInformation, mbOK, mrOk);
+                   if (self) emit self->SearchDone(false);
                  });
+}
+
+void TfrmSearch::KeepClearOfMatch(const QString& text, bool matchCase,
+                                  const THtmlView::TFindResult& result) {
+  LastMatchRect = QRect();
+  QPointer<TfrmSearch> self(this);
+  QPointer<THtmlView> view(View);
+  View->Page()->runJavaScript(
+      MatchRectScript(text, matchCase, result.ActiveMatch), QWebEngineScript::ApplicationWorld,
+      [self, view, matches = result.Matches](const QVariant& answer) {
+        if (!self) return;
+        const std::optional<QRectF> css = MatchRectFrom(answer, matches);
+        if (view && css) {
+          const qreal zoom = view->Page()->zoomFactor();
+          const QRect inView = QRectF(css->topLeft() * zoom, css->size() * zoom).toAlignedRect();
+          self->LastMatchRect = inView.translated(view->WebView()->mapToGlobal(QPoint(0, 0)));
+          const QScreen* screen = QGuiApplication::screenAt(self->LastMatchRect.center());
+          if (!screen) screen = self->screen();
+          const QPoint place =
+              PlaceClearOf(self->frameGeometry(), self->LastMatchRect, screen->availableGeometry());
+          if (place != self->frameGeometry().topLeft()) self->move(place);  // moves the frame
+        }
+        emit self->SearchDone(true);
+      });
 }
 
 }  // namespace skribo

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
+
+#include "platform/qt/THtmlView.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -11,8 +14,6 @@ class QRadioButton;
 
 namespace skribo {
 
-class THtmlView;
-
 class TfrmSearch : public QDialog {
   Q_OBJECT
 
@@ -20,15 +21,20 @@ class TfrmSearch : public QDialog {
   TfrmSearch(QWidget* owner, THtmlView* view);
 
   // Searches from the current match for the text in the box; a text that the log does not hold
-  // is reported in a message box.
+  // is reported in a message box. A dialog that covers the match it found moves off it.
   void btnFindNextClick();
+  // The last match found, in screen coordinates; empty when its place is not known.
+  QRect LastMatch() const { return LastMatchRect; }
 
  signals:
   // After every search, with whether the text was found (tests and the benchmark wait on it).
   void SearchDone(bool found);
 
  private:
+  void KeepClearOfMatch(const QString& text, bool matchCase, const THtmlView::TFindResult& result);
+
   QPointer<THtmlView> View;
+  QRect LastMatchRect;
   QLineEdit* edFind = nullptr;
   QCheckBox* cbMatchCase = nullptr;
   QRadioButton* rbUp = nullptr;

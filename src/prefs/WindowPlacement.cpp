@@ -1,8 +1,12 @@
 #include "prefs/WindowPlacement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/Misc.h"
@@ -88,6 +92,36 @@ void RestoreWindowPlacement(TFormGeometry* form, const std::u16string& iniPath,
     const std::u16string name = ini.ReadString(section, u"ActiveControl", u"");
     if (!name.empty()) form->SetActiveControl(name);
   }
+}
+
+TRect KeepTitleBarReachable(const TRect& frame, const std::vector<TRect>& workAreas, int grip) {
+  // In 64 bits: a hand-edited file may hold any 32-bit numbers.
+  using T = int64_t;
+  const T left = frame.Left, top = frame.Top;
+  const T width = std::max<T>(T{frame.Right} - left, 0);
+  const T horizontalGrip = std::clamp<T>(width, 0, grip);
+  std::optional<std::pair<T, T>> best;
+  T bestDistance = 0;
+  for (const TRect& area : workAreas) {
+    // The ranges the frame's top-left corner may take on this area; an area smaller than the
+    // grip still takes the frame at its top-left corner.
+    const T minTop = area.Top, maxTop = std::max<T>(T{area.Bottom} - grip, minTop);
+    const T minLeft = area.Left - width + horizontalGrip;
+    const T maxLeft = std::max<T>(area.Right - horizontalGrip, minLeft);
+    const T x = std::clamp(left, minLeft, maxLeft), y = std::clamp(top, minTop, maxTop);
+    const T distance = (x > left ? x - left : left - x) + (y > top ? y - top : top - y);
+    if (!best || distance < bestDistance) {
+      best = {x, y};
+      bestDistance = distance;
+    }
+  }
+  if (!best || bestDistance == 0) return frame;
+  const auto ToInt = [](T v) {
+    return static_cast<int>(
+        std::clamp<T>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const T dx = best->first - left, dy = best->second - top;
+  return {ToInt(left + dx), ToInt(top + dy), ToInt(frame.Right + dx), ToInt(frame.Bottom + dy)};
 }
 
 }  // namespace skribo

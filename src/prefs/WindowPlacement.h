@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace skribo {
 
@@ -53,5 +54,12 @@ void SaveWindowPlacement(const TFormGeometry* form, const std::u16string& iniPat
 // and so does a position that is not four (two) integers separated by ";".
 void RestoreWindowPlacement(TFormGeometry* form, const std::u16string& iniPath,
                             const std::u16string& section, unsigned aspects);
+
+// A restored frame rectangle moved, never resized, so that the user can grab its title bar: its
+// top edge comes to lie within one of the work areas, at least grip pixels above that area's
+// bottom, and at least grip pixels of it (or all of a narrower frame) overlap that area
+// horizontally. A rectangle that already does so, or no work area at all, is given back as it is;
+// otherwise the work area that needs the shortest move is taken.
+TRect KeepTitleBarReachable(const TRect& frame, const std::vector<TRect>& workAreas, int grip);
 
 }  // namespace skribo

@@ -122,6 +122,9 @@ THtmlView::THtmlView(QWidget* parent) : QWidget(parent) {
 }
 
 THtmlView::~THtmlView() {
+  // Deleting the page answers its pending scripts; those replies belong to no load (the frame
+  // poll's would reach for the widget already deleted).
+  ++Serial;
   FramePoll.stop();
   WithdrawPublished();
   Web->removeEventFilter(this);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,39 @@ TEST_F(WindowPlacementTest, FailuresAreSwallowed) {
                          StateAndPosition);
   EXPECT_EQ(fresh.Log, std::vector<std::string>{"normal"});
   EXPECT_EQ(fresh.Normal, (TRect{10, 20, 410, 320}));
+}
+
+TEST(KeepTitleBarReachableTest, MovesTheFrameUntilItsTitleBarCanBeGrabbed) {
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  const std::vector<TRect> one{{0, 0, 1280, 1024}};
+  // A second screen to the right, shorter than the first.
+  const std::vector<TRect> two{{0, 0, 1280, 1024}, {1280, 0, 2304, 768}};
+  struct TCase {
+    const char* Name;
+    std::vector<TRect> Areas;
+    TRect Frame, Expected;
+  } cases[] = {
+      {"inside stays", one, {160, 120, 760, 520}, {160, 120, 760, 520}},
+      {"at the top-left corner stays", one, {0, 0, 600, 400}, {0, 0, 600, 400}},
+      {"mostly off to the left, a grip left, stays", one, {-560, 40, 40, 440}, {-560, 40, 40, 440}},
+      {"above the screen", one, {100, -300, 700, 100}, {100, 0, 700, 400}},
+      {"title bar too low to grab", one, {100, 1010, 700, 1410}, {100, 984, 700, 1384}},
+      {"far off to the left", one, {-5000, 40, -4400, 440}, {-560, 40, 40, 440}},
+      {"off to the right", one, {1270, 40, 1870, 440}, {1240, 40, 1840, 440}},
+      {"narrower than the grip comes wholly in", one, {-30, 10, -10, 100}, {0, 10, 20, 100}},
+      {"a minimised window's position", one, {-32000, -32000, -31840, -31973}, {-120, 0, 40, 27}},
+      {"on the second screen stays", two, {1400, 700, 2000, 1100}, {1400, 700, 2000, 1100}},
+      // Up onto the second screen is 172 pixels, left onto the first 160.
+      {"the nearer screen is taken", two, {1400, 900, 2000, 1300}, {1240, 900, 1840, 1300}},
+      {"below the shorter screen", two, {2000, 800, 2200, 900}, {2000, 728, 2200, 828}},
+      {"no screens leave it", {}, {-5000, -5000, -4000, -4000}, {-5000, -5000, -4000, -4000}},
+      {"extreme numbers neither overflow nor wrap", one, {Min, Min, Max, Max}, {Min, 0, Max, Max}},
+  };
+  for (const TCase& c : cases) {
+    const TRect got = KeepTitleBarReachable(c.Frame, c.Areas, 40);
+    EXPECT_EQ(got, c.Expected) << c.Name << ": " << got.Left << ";" << got.Top << ";" << got.Right
+                               << ";" << got.Bottom;
+  }
 }
 
 }  // namespace
