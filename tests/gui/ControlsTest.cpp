@@ -558,7 +558,8 @@ class TControlsTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, expected);
     TDialogAnswerer answerer([&](TMessageForm& d) {
-      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+      // The dialog's own focus widget: the window system may not have made it active yet.
+      QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
       QTest::keyClick(target, Qt::Key(key));
     });
     bool dontAsk = false;
@@ -653,7 +654,8 @@ class TControlsTest : public QObject {
     QString title;
     TDialogAnswerer answerer([&](TMessageForm& d) {
       title = d.windowTitle();
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
+      QTest::keyClick(target, Qt::Key_Return);
     });
     QCOMPARE(skribo::ShowMessageDlg(Host.get(), u"Velmora Skribo", u"Not a log.",
                                     TMsgDlgType::mtWarning, skribo::mbOK),
