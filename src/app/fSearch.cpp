@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -96,18 +97,24 @@ void TfrmSearch::btnFindNextClick() {
 }
 
 void TfrmSearch::KeepClearOfMatch(const QString& text, bool matchCase,
-                                  const THtmlView::TFindResult& result) {
+                                  const THtmlView::TFindResult& result, int triesLeft) {
   LastMatchRect = QRect();
   QPointer<TfrmSearch> self(this);
   QPointer<THtmlView> view(View);
   View->Page()->runJavaScript(
       MatchRectScript(text, matchCase, result.ActiveMatch), QWebEngineScript::ApplicationWorld,
-      [self, view, matches = result.Matches](const QVariant& answer) {
+      [self, view, text, matchCase, result, triesLeft](const QVariant& answer) {
         if (!self) return;
-        const std::optional<QRectF> css = MatchRectFrom(answer, matches);
+        const std::optional<QRectF> css = MatchRectFrom(answer, result.Matches);
         if (view && css) {
           const qreal zoom = view->Page()->zoomFactor();
           const QRect inView = QRectF(css->topLeft() * zoom, css->size() * zoom).toAlignedRect();
+          if (!view->WebView()->rect().contains(inView) && triesLeft > 0) {
+            QTimer::singleShot(25, self, [self, text, matchCase, result, triesLeft] {
+              if (self) self->KeepClearOfMatch(text, matchCase, result, triesLeft - 1);
+            });
+            return;
+          }
           self->LastMatchRect = inView.translated(view->WebView()->mapToGlobal(QPoint(0, 0)));
           const QScreen* screen = QGuiApplication::screenAt(self->LastMatchRect.center());
           if (!screen) screen = self->screen();

@@ -31,7 +31,10 @@ class TfrmSearch : public QDialog {
   void SearchDone(bool found);
 
  private:
-  void KeepClearOfMatch(const QString& text, bool matchCase, const THtmlView::TFindResult& result);
+  // The view scrolls to its match in its own time: a match measured outside the view is measured
+  // again, triesLeft more times at the most.
+  void KeepClearOfMatch(const QString& text, bool matchCase, const THtmlView::TFindResult& result,
+                        int triesLeft = 40);
 
   QPointer<THtmlView> View;
   QRect LastMatchRect;

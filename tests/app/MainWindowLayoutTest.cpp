@@ -257,7 +257,18 @@ class TMainWindowLayoutTest : public TMainWindowFixture {
       search->findChild<QLineEdit*>(u"edFind"_s)->setText(QString::fromLatin1(text));
       search->btnFindNextClick();
       QVERIFY(done.wait(LoadTimeoutMs));
-      QVERIFY2(view.contains(search->LastMatch()), text);
+      const QRect found = search->LastMatch();
+      QVERIFY2(view.contains(found),
+               qPrintable(QStringLiteral("%1: match at %2,%3 %4x%5 in a view at %6,%7 %8x%9")
+                              .arg(QString::fromLatin1(text))
+                              .arg(found.x())
+                              .arg(found.y())
+                              .arg(found.width())
+                              .arg(found.height())
+                              .arg(view.x())
+                              .arg(view.y())
+                              .arg(view.width())
+                              .arg(view.height())));
       QVERIFY2(search->LastMatch().height() < 40, text);
     }
     search->findChild<QLineEdit*>(u"edFind"_s)->setText(QStringLiteral("shorter"));
