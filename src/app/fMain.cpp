@@ -72,6 +72,7 @@ TfrmMain::TfrmMain(const TProgramPaths& paths, const QStringList& arguments, QWi
   layout->addWidget(sbStatus);
 
   wbLog->SetKeyHook([this](QKeyEvent& event) { return wbLogTranslateAccelerator(event); });
+  wbLog->SetLinkHandler([this](const QUrl& url) { wbLogLinkClick(url); });
   connect(wbLog, &THtmlView::FilesDropped, this, &TfrmMain::FileDropDrop);
 
   TntFormCreate(arguments);

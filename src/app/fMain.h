@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include "app/OpenDialog.h"
@@ -54,6 +55,9 @@ class TfrmMain : public QWidget, public TPipelineHost, public TPreferencesUi, pu
   // opened cancels that load and is opened once it has unwound.
   void OpenLogFile(const QString& path);
   void FileDropDrop(const QStringList& paths);
+  // A link clicked in the log: web and mail addresses go to the desktop, the other kinds the
+  // log's links make only once the user agrees.
+  void wbLogLinkClick(const QUrl& url);
 
   // TPipelineHost, TOpenLogHost
   void SetStatusText(const std::u16string& text) override;

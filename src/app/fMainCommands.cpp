@@ -1,13 +1,17 @@
 // The main window's commands: the header buttons, the hotkeys and their two routes, drops.
 #include <utility>
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "app/LinkHandOver.h"
 #include "app/SkriboApplication.h"
 #include "app/fMain.h"
 #include "app/fSearch.h"
+#include "common/u_ResourceString.h"
+#include "controls/MyDialogs.h"
 #include "platform/ProcessStart.h"
 #include "platform/qt/THtmlView.h"
 
@@ -135,6 +139,21 @@ void TfrmMain::TntFormKeyUp(QKeyEvent& event) {
 
 void TfrmMain::FileDropDrop(const QStringList& paths) {
   if (!paths.isEmpty()) OpenLogFile(paths.first());
+}
+
+void TfrmMain::wbLogLinkClick(const QUrl& url) {
+  switch (RouteOfLink(url)) {
+    case TLinkRoute::Open:
+      QDesktopServices::openUrl(url);
+      break;
+    case TLinkRoute::Ask:
+      if (ShowMessageDlg(this, std::u16string(ApplicationTitle), LinkQuestion(url).toStdU16String(),
+                         TMsgDlgType::mtConfirmation, mbYes | mbNo, mrNo) == mrYes)
+        QDesktopServices::openUrl(url);
+      break;
+    case TLinkRoute::Refuse:
+      break;
+  }
 }
 
 void TfrmMain::OpenLogFile(const QString& path) {

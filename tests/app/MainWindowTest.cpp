@@ -1,9 +1,21 @@
 // The viewer's main window with its real log view under a virtual display: start-up, commands
 // and hotkeys from both routes, drops, loads with their status and progress.
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
+
 #include "MainWindowFixture.h"
 
 class TMainWindowTest : public TMainWindowFixture {
   Q_OBJECT
+
+ public slots:
+  // Takes the addresses handed to the desktop during a test.
+  void RecordOpenedUrl(const QUrl& url) { OpenedUrls << url; }
+
+ private:
+  QList<QUrl> OpenedUrls;
 
  private slots:
   void startsEmptyWithTheHeaderInPlace() {
@@ -400,6 +412,84 @@ class TMainWindowTest : public TMainWindowFixture {
     fs::remove(log);
     Key(Form.get(), Qt::Key_F5, {});
     QCOMPARE(opened.count(), before + 1);
+  }
+
+  // Links in a log: web and mail addresses go to the desktop at once, the other kinds only when
+  // the user says yes to a question (No by default) that shows the whole address, with its
+  // bidirectional controls written out.
+  void linksLeaveTheViewerOnlyAsTheirKindAllows_data() {
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("answer");  // empty: no question expected
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("web") << u"http://example.com/web"_s << QString() << true << QString();
+    QTest::newRow("mail") << u"mailto:kim@example.com"_s << QString() << true << QString();
+    QTest::newRow("local file, no")
+        << u"file:///etc/passwd"_s << u"No"_s << false << u"file:///etc/passwd"_s;
+    QTest::newRow("local file, yes")
+        << u"file:///etc/passwd"_s << u"Yes"_s << true << u"file:///etc/passwd"_s;
+    QTest::newRow("chat, Enter takes the default")
+        << u"irc://chat.example.net/room"_s << u"Return"_s << false
+        << u"irc://chat.example.net/room"_s;
+    QTest::newRow("right-to-left override")
+        << u"file:///tmp/\u202Etxt.exe"_s << u"No"_s << false << u"file:///tmp/[U+202E]txt.exe"_s;
+  }
+  void linksLeaveTheViewerOnlyAsTheirKindAllows() {
+    QFETCH(QString, href);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    QFETCH(QString, shown);
+    const fs::path log = Dir->Path / "links.txt";
+    const std::string header = test::ReadBytes(Fixture("links.txt"));
+    size_t headerEnd = 0;
+    for (int i = 0; i < 5; ++i)
+      headerEnd = header.find('\n', headerEnd) + 1;
+    test::WriteBytes(log, header.substr(0, headerEnd) +
+                              "[14:00:00] Ann: http://example.com/web\r\n"
+                              "[14:00:01] Ann: file:///etc/passwd\r\n"
+                              "[14:00:02] Ann: irc://chat.example.net/room\r\n"
+                              "[14:00:03] Ann: file:///tmp/\xE2\x80\xAEtxt.exe\r\n"
+                              "[14:00:04] Ann: mailto:kim@example.com\r\n");
+    QVERIFY(Start());
+    QVERIFY(Open(log));
+    // What would go to the desktop is recorded here instead.
+    const QStringList schemes = {u"http"_s, u"mailto"_s, u"file"_s, u"irc"_s};
+    for (const QString& scheme : schemes)
+      QDesktopServices::setUrlHandler(scheme, this, "RecordOpenedUrl");
+    const auto restore = qScopeGuard([&] {
+      for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    });
+    OpenedUrls.clear();
+    test::TModalAnswerer answerer([&](QWidget* modal) {
+      if (answer == u"Return"_s)
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
+      else
+        Press(modal, answer.toLatin1().constData());
+    });
+    const QString arguments = QString::fromUtf8(QJsonDocument(QJsonArray{href}).toJson());
+    const QVariant centre = Eval(View(),
+                                 uR"((function(href) {
+      const link = Array.from(document.links).find(l => l.getAttribute('href') == href);
+      if (!link) return null;
+      link.scrollIntoView();
+      const r = link.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    }).apply(null, %1))"_s.arg(arguments));
+    QVERIFY2(centre.toList().size() == 2, "the link is on the page");
+    const QPoint at(qRound(centre.toList()[0].toDouble()), qRound(centre.toList()[1].toDouble()));
+    QTest::mouseClick(ViewKeys(), Qt::LeftButton, {}, at);
+    if (answer.isEmpty()) {
+      QTRY_COMPARE_WITH_TIMEOUT(OpenedUrls.size(), 1, WaitMs);
+      QCOMPARE(answerer.Seen, QStringList());
+    } else {
+      // The question is answered inside the click's handling, which has ended once it is seen.
+      QTRY_COMPARE_WITH_TIMEOUT(answerer.Seen.size(), 1, WaitMs);
+      QVERIFY2(answerer.Seen[0].contains(shown), qPrintable(answerer.Seen[0]));
+      QVERIFY2(!answerer.Seen[0].contains(QChar(0x202E)), qPrintable(answerer.Seen[0]));
+      QCOMPARE(OpenedUrls.size(), opened ? 1 : 0);
+    }
+    if (opened) QCOMPARE(OpenedUrls[0], QUrl(href));
   }
 
   void dropOpensTheFirstPathOnly() {

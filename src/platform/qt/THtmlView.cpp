@@ -1,6 +1,5 @@
 #include "platform/qt/THtmlView.h"
 
-#include <QDesktopServices>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -113,7 +112,6 @@ THtmlView::THtmlView(QWidget* parent) : QWidget(parent) {
   });
   FramePoll.setSingleShot(true);
   connect(&FramePoll, &QTimer::timeout, this, [this] { PollFrame(Serial); });
-  LinkHandler = &THtmlView::OpenLinkOnDesktop;
 
   Web->installEventFilter(this);
   Blank->installEventFilter(this);
@@ -233,15 +231,6 @@ bool THtmlView::IsOwnNavigation(const QUrl& url, bool isMainFrame) const {
 
 void THtmlView::OnLinkClicked(const QUrl& url) {
   if (LinkHandler) LinkHandler(url);
-}
-
-void THtmlView::OpenLinkOnDesktop(const QUrl& url) {
-  static const QStringList LinkSchemes = {
-      QStringLiteral("http"),   QStringLiteral("https"),  QStringLiteral("ftp"),
-      QStringLiteral("file"),   QStringLiteral("news"),   QStringLiteral("nntp"),
-      QStringLiteral("gopher"), QStringLiteral("telnet"), QStringLiteral("wais"),
-      QStringLiteral("irc"),    QStringLiteral("mailto")};
-  if (LinkSchemes.contains(url.scheme(), Qt::CaseInsensitive)) QDesktopServices::openUrl(url);
 }
 
 void THtmlView::TakeFocus() {

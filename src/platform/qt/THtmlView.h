@@ -56,14 +56,11 @@ class THtmlView : public QWidget {
   void Copy();
 
   void SetKeyHook(TKeyHook hook) { KeyHook = std::move(hook); }
-  // Where clicked links go; the default hands them to the desktop (web browser, mail program).
+  // Where clicked links go; without a handler they go nowhere, and the view stays on its page.
   void SetLinkHandler(TLinkHandler handler) { LinkHandler = std::move(handler); }
 
   QWebEngineView* WebView() const { return Web; }
   QWebEnginePage* Page() const;
-
-  // The default link handler: only the kinds of address that the log's links use leave the view.
-  static void OpenLinkOnDesktop(const QUrl& url);
 
  signals:
   void Completed(bool ok);
