@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "common/u_ResourceString.h"
+#include "controls/MyDialogs.h"
 
 namespace skribo {
 
@@ -70,9 +71,7 @@ void ShowExceptionBox(QWidget* owner, std::exception_ptr error) {
   // Also on the terminal, for a user who started the program there and for reports.
   std::fprintf(stderr, "skribo: %s (%s)\n", message.toLocal8Bit().constData(),
                kind.toLocal8Bit().constData());
-  // A window not shown yet would place the box near the screen's corner; without an owner it is
-  // centred on the screen.
-  if (owner && !owner->window()->isVisible()) owner = nullptr;
+  owner = BoxOwner(owner);
   if (!owner) owner = QApplication::activeModalWidget();
   if (!owner) owner = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, Q(ApplicationTitle), message, QMessageBox::Ok, owner);

@@ -214,27 +214,18 @@ void TfrmMain::HideHint() {
   sbStatus->SetSimpleText(StatusText);
 }
 
-// Qt centres a box on its owner; a box shown before the window (while the options are loaded at
-// start-up) would be centred on a window that has no place yet, near the screen's corner. Without
-// an owner it is centred on the screen.
-QWidget* TfrmMain::BoxOwner() {
-  return isVisible() ? this : nullptr;
-}
-
 void TfrmMain::ShowError(const std::u16string& text) {
-  ShowMessageDlg(BoxOwner(), std::u16string(ApplicationTitle), text, TMsgDlgType::mtError, mbOK,
-                 mrOk);
+  ShowMessageDlg(this, std::u16string(ApplicationTitle), text, TMsgDlgType::mtError, mbOK, mrOk);
 }
 
 void TfrmMain::ShowWarning(const std::u16string& text) {
-  ShowMessageDlg(BoxOwner(), std::u16string(ApplicationTitle), text, TMsgDlgType::mtWarning, mbOK,
-                 mrOk);
+  ShowMessageDlg(this, std::u16string(ApplicationTitle), text, TMsgDlgType::mtWarning, mbOK, mrOk);
 }
 
 TCheckAnswer TfrmMain::AskWithCheck(const TCheckQuestion& question) {
   bool dontAsk = question.DontAsk;
   const int result = MessageDlgWithCheck(
-      BoxOwner(), question.Caption, question.Message, question.DialogType, question.Buttons,
+      this, question.Caption, question.Message, question.DialogType, question.Buttons,
       question.DefaultResult, question.HelpContext, dontAsk, question.CheckCaption);
   return {result, dontAsk};
 }

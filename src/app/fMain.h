@@ -98,7 +98,6 @@ class TfrmMain : public QWidget, public TPipelineHost, public TPreferencesUi, pu
   void TntFormResize();
   void TntFormKeyUp(QKeyEvent& event);
   bool wbLogTranslateAccelerator(QKeyEvent& event);
-  QWidget* BoxOwner();
   void ShowHint(TRynImgBtn* sender);
   void HideHint();
   void CleanTempFiles();

@@ -211,12 +211,16 @@ void PrepareMessageDlg(TMessageForm& dialog, const std::u16string& caption, int 
   }
 }
 
+QWidget* BoxOwner(QWidget* owner) {
+  return owner && owner->window()->isVisible() ? owner : nullptr;
+}
+
 int MessageDlgWithCheck(QWidget* owner, const std::u16string& caption,
                         const std::u16string& message, TMsgDlgType type, unsigned buttons,
                         int defaultResult, int helpContext, bool& dontAsk,
                         const std::u16string& checkCaption) {
   if (dontAsk) return defaultResult;
-  TDialogHolder holder{new TMessageForm(owner, message, type, buttons)};
+  TDialogHolder holder{new TMessageForm(BoxOwner(owner), message, type, buttons)};
   TMessageForm& dialog = *holder.Dialog;
   PrepareMessageDlg(dialog, caption, helpContext, defaultResult);
 
@@ -237,7 +241,7 @@ int MessageDlgWithCheck(QWidget* owner, const std::u16string& caption,
 
 int ShowMessageDlg(QWidget* owner, const std::u16string& caption, const std::u16string& message,
                    TMsgDlgType type, unsigned buttons, int defaultResult) {
-  TDialogHolder holder{new TMessageForm(owner, message, type, buttons)};
+  TDialogHolder holder{new TMessageForm(BoxOwner(owner), message, type, buttons)};
   if (defaultResult == mrNone) {
     for (const auto& [button, result] : holder.Dialog->Buttons())
       if (button->isDefault()) defaultResult = result;

@@ -59,6 +59,11 @@ QString MessageDlgCaption(TMsgDlgType type);
 void PrepareMessageDlg(TMessageForm& dialog, const std::u16string& caption, int helpContext,
                        int defaultResult);
 
+// The owner a box is centred on. Qt centres a box on its owner, and an owner that is not shown
+// yet has no place on the screen (the box would sit near its corner); for such an owner the box
+// has none and is centred on the screen.
+QWidget* BoxOwner(QWidget* owner);
+
 // Shows the question with a clear box under it, unless dontAsk is already true, in which case
 // nothing is shown and defaultResult is returned. On return dontAsk holds the box's state.
 int MessageDlgWithCheck(QWidget* owner, const std::u16string& caption,
