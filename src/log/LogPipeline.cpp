@@ -56,12 +56,16 @@ int ElementOfDigit(char digit) {
 TLogProcessor::TLogProcessor(TPipelineHost& host, const TRecOptions& options)
     : Host(host), Options(options) {}
 
+std::u16string WithFileName(std::u16string_view format, std::u16string_view path) {
+  return ReplaceText(format, u"%s", ExtractFileName(path), 0);
+}
+
 void TLogProcessor::SetStatusText(const std::u16string& stageFormat) {
   SetStatusText(stageFormat, State.CurrentLogPath);
 }
 
 void TLogProcessor::SetStatusText(const std::u16string& stageFormat, std::u16string_view path) {
-  Host.SetStatusText(ReplaceText(stageFormat, u"%s", ExtractFileName(path), 0));
+  Host.SetStatusText(WithFileName(stageFormat, path));
 }
 
 bool TLogProcessor::ReportProgress(int delta) {

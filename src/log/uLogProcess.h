@@ -72,6 +72,9 @@ std::u16string EmoticonImageTag(int n, std::u16string_view programFileName);
 std::u16string BuildStyleSheet(const TRecOptions& options);
 std::u16string BuildDocumentTail();
 
+// format with its first "%s" replaced by the file-name part of path: how status texts name a log.
+std::u16string WithFileName(std::u16string_view format, std::u16string_view path);
+
 class TLogProcessor {
  public:
   TLogProcessor(TPipelineHost& host, const TRecOptions& options);

@@ -9,14 +9,6 @@
 
 namespace skribo {
 
-namespace {
-
-std::u16string WithFileName(std::u16string_view format, std::u16string_view path) {
-  return ReplaceText(format, u"%s", ExtractFileName(path), 0);
-}
-
-}  // namespace
-
 void OpenLog(const std::u16string& path, int32_t& lastLoadTime, TOpenLogHost& host) {
   lastLoadTime = -1;
   if (!FileExists(path)) {
