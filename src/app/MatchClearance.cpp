@@ -63,10 +63,21 @@ QString MatchRectScript(const QString& text, bool matchCase, int ordinal) {
   const range = document.createRange();
   range.setStart(nodes[startNode], first - starts[startNode]);
   range.setEnd(nodes[endNode], first + needle.length - starts[endNode]);
+  // Kept for measuring the match again while the view scrolls to it.
+  window.skriboMatch = {range, count};
   const r = range.getBoundingClientRect();
   return [r.left, r.top, r.width, r.height, count];
 }).apply(null, %1))")
       .arg(arguments);
+}
+
+QString MatchRectAgainScript() {
+  return QStringLiteral(R"((function() {
+  const match = window.skriboMatch;
+  if (!match) return null;
+  const r = match.range.getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height, match.count];
+})())");
 }
 
 std::optional<QRectF> MatchRectFrom(const QVariant& answer, int expectedMatches) {

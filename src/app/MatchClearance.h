@@ -16,6 +16,10 @@ namespace skribo {
 // [left, top, width, height, number of matches] of it in the viewport's CSS pixels, or null.
 QString MatchRectScript(const QString& text, bool matchCase, int ordinal);
 
+// The same answer for the match MatchRectScript found last, measured again without searching;
+// null when there is none.
+QString MatchRectAgainScript();
+
 // The match's rectangle from the script's answer, when the script counted as many matches as the
 // view's find did (otherwise the script did not see the same matches and its rectangle is not
 // trusted).

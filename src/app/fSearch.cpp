@@ -97,33 +97,42 @@ void TfrmSearch::btnFindNextClick() {
 }
 
 void TfrmSearch::KeepClearOfMatch(const QString& text, bool matchCase,
-                                  const THtmlView::TFindResult& result, int triesLeft) {
+                                  const THtmlView::TFindResult& result) {
   LastMatchRect = QRect();
   QPointer<TfrmSearch> self(this);
-  QPointer<THtmlView> view(View);
   View->Page()->runJavaScript(
       MatchRectScript(text, matchCase, result.ActiveMatch), QWebEngineScript::ApplicationWorld,
-      [self, view, text, matchCase, result, triesLeft](const QVariant& answer) {
-        if (!self) return;
-        const std::optional<QRectF> css = MatchRectFrom(answer, result.Matches);
-        if (view && css) {
-          const qreal zoom = view->Page()->zoomFactor();
-          const QRect inView = QRectF(css->topLeft() * zoom, css->size() * zoom).toAlignedRect();
-          if (!view->WebView()->rect().contains(inView) && triesLeft > 0) {
-            QTimer::singleShot(25, self, [self, text, matchCase, result, triesLeft] {
-              if (self) self->KeepClearOfMatch(text, matchCase, result, triesLeft - 1);
-            });
-            return;
-          }
-          self->LastMatchRect = inView.translated(view->WebView()->mapToGlobal(QPoint(0, 0)));
-          const QScreen* screen = QGuiApplication::screenAt(self->LastMatchRect.center());
-          if (!screen) screen = self->screen();
-          const QPoint place =
-              PlaceClearOf(self->frameGeometry(), self->LastMatchRect, screen->availableGeometry());
-          if (place != self->frameGeometry().topLeft()) self->move(place);  // moves the frame
-        }
-        emit self->SearchDone(true);
+      [self, matches = result.Matches, serial = ++MatchSerial](const QVariant& answer) {
+        if (self) self->PlaceOffMatch(answer, matches, 40, serial);
       });
+}
+
+void TfrmSearch::PlaceOffMatch(const QVariant& answer, int matches, int triesLeft,
+                               unsigned serial) {
+  if (serial != MatchSerial) return;
+  const std::optional<QRectF> css = MatchRectFrom(answer, matches);
+  if (View && css) {
+    const qreal zoom = View->Page()->zoomFactor();
+    const QRect inView = QRectF(css->topLeft() * zoom, css->size() * zoom).toAlignedRect();
+    if (!View->WebView()->rect().contains(inView) && triesLeft > 0) {
+      QPointer<TfrmSearch> self(this);
+      QTimer::singleShot(25, this, [self, matches, triesLeft, serial] {
+        if (!self || !self->View) return;
+        self->View->Page()->runJavaScript(
+            MatchRectAgainScript(), QWebEngineScript::ApplicationWorld,
+            [self, matches, triesLeft, serial](const QVariant& again) {
+              if (self) self->PlaceOffMatch(again, matches, triesLeft - 1, serial);
+            });
+      });
+      return;
+    }
+    LastMatchRect = inView.translated(View->WebView()->mapToGlobal(QPoint(0, 0)));
+    const QScreen* screen = QGuiApplication::screenAt(LastMatchRect.center());
+    if (!screen) screen = this->screen();
+    const QPoint place = PlaceClearOf(frameGeometry(), LastMatchRect, screen->availableGeometry());
+    if (place != frameGeometry().topLeft()) move(place);  // moves the frame
+  }
+  emit SearchDone(true);
 }
 
 }  // namespace skribo

@@ -31,12 +31,14 @@ class TfrmSearch : public QDialog {
   void SearchDone(bool found);
 
  private:
-  // The view scrolls to its match in its own time: a match measured outside the view is measured
-  // again, triesLeft more times at the most.
-  void KeepClearOfMatch(const QString& text, bool matchCase, const THtmlView::TFindResult& result,
-                        int triesLeft = 40);
+  void KeepClearOfMatch(const QString& text, bool matchCase, const THtmlView::TFindResult& result);
+  // Places the dialog off the match measured in answer. The view scrolls to its match in its own
+  // time: a match measured outside the view is measured again, triesLeft more times at the most.
+  // A measure that comes after the next search has started is dropped (serial is that search's).
+  void PlaceOffMatch(const QVariant& answer, int matches, int triesLeft, unsigned serial);
 
   QPointer<THtmlView> View;
+  unsigned MatchSerial = 0;
   QRect LastMatchRect;
   QLineEdit* edFind = nullptr;
   QCheckBox* cbMatchCase = nullptr;
