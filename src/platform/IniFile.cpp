@@ -220,8 +220,4 @@ void TIniFile::UpdateFile() const {
   }
 }
 
-std::filesystem::path TIniFile::TemporaryPathFor(const std::filesystem::path& target) {
-  return ReplacementTemporaryPath(target);
-}
-
 }  // namespace skribo

@@ -79,10 +79,6 @@ class TIniFile {
   // whole when anything fails. Throws TIniFileWriteError.
   void UpdateFile() const;
 
-  // The temporary file UpdateFile() writes before renaming it over target; it depends only on
-  // target and this process, so two running instances never share one.
-  static std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
-
  private:
   struct TEntry {
     std::u16string Key;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIo.h"
+
 namespace skribo {
 namespace {
 
@@ -239,7 +241,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
     int ErrorCode;
   } cases[] = {
       {"folder at the temporary path", true,
-       [&] { fs::create_directory(TIniFile::TemporaryPathFor(path)); }, EISDIR},
+       [&] { fs::create_directory(ReplacementTemporaryPath(path)); }, EISDIR},
       {"folder at the target path", false,
        [&] {
          fs::create_directory(path);
@@ -270,7 +272,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileWhole) {
       EXPECT_EQ(ReadBytes(path / "inside"), "kept");
     }
     // Nothing but the file and the obstacle is left behind.
-    fs::path temp = TIniFile::TemporaryPathFor(path);
+    fs::path temp = ReplacementTemporaryPath(path);
     EXPECT_EQ(fs::exists(temp), fs::is_directory(temp));
     EXPECT_TRUE(OtherEntries({"a.ini", temp.filename().string()}).empty());
   }

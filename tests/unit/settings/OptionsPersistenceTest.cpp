@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "prefs/OptionsIni.h"
@@ -237,7 +238,7 @@ TEST_F(OptionsPersistenceTest, SaveFailuresAreShownNotThrown) {
       {"the file's replacement cannot be written",
        [&] {
          WriteIni(u"[preferences]\r\nLanguage=Deutsch\r\n");
-         fs::create_directories(TIniFile::TemporaryPathFor(IniFile()));
+         fs::create_directories(ReplacementTemporaryPath(IniFile()));
        },
        u"(TIniFileWriteError)", "dword:1"},
       {"a hive the store cannot read", [&] { Sandbox.BreakHive(LM); }, u"(TRegistryFormatError)",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/TextCodec.h"
+#include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "support/TestFiles.h"
 
@@ -174,7 +175,7 @@ TEST_F(WindowPlacementTest, FailuresAreSwallowed) {
   // The replacement cannot be written: the old file stays as it was.
   WriteIni(u"[position]\r\nWinState=1\r\n");
   const std::string bytes = test::ReadBytes(IniPath);
-  fs::create_directories(TIniFile::TemporaryPathFor(IniPath));
+  fs::create_directories(ReplacementTemporaryPath(IniPath));
   EXPECT_NO_THROW(SaveWindowPlacement(&form, Ini(), u"position", StateAndPosition));
   EXPECT_EQ(test::ReadBytes(IniPath), bytes);
 
