@@ -10,6 +10,7 @@
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
 #include "support/LogGenerator.h"
+#include "support/PageCheck.h"
 #include "support/PageRun.h"
 #include "support/TestFiles.h"
 
@@ -69,6 +70,9 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
 
     EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << "seed " << seed;
     EXPECT_EQ(test::PieceProblem(run, options, units), "") << "seed " << seed;
+    if (!page.empty()) {
+      EXPECT_EQ(test::CheckPageStructure(page, {programName}), "") << "seed " << seed;
+    }
     if (page != expected) {
       const std::string kept = "/tmp/skribo-mismatch-" + std::to_string(seed) + ".txt";
       test::WriteBytes(kept, log);
