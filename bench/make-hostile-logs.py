@@ -5,6 +5,7 @@ many-names-one-line.txt   3,000 names of 62 characters and one line of 1,000,000
 many-names-lines-0.9mb    the same names and a few long lines of every kind (0.87 MB)
 many-names-lines-4mb      the same with longer lines (4.3 MB)
 huge-box-many-lines.txt   30,000 names and 200,000 short lines (7.8 MB)
+one-busy-line.txt         one line of 4,000,000 characters with emoticons, references and links
 
 The names share a long prefix with each other and with the text, so that searching for one
 name after another compares many characters at almost every position of a line.
@@ -55,6 +56,9 @@ def main():
     body = ["[12:%02d:%02d] P%d: hello, you" % (k // 60 % 60, k % 60, k % 97)
             for k in range(200000)]
     write(os.path.join(out, "huge-box-many-lines.txt"), head + body)
+    names, head = box(3)
+    write(os.path.join(out, "one-busy-line.txt"),
+          head + ["[12:00:00] " + names[0] + ": " + "(a):) &amp; www.nn.com n:-) " * 148000])
 
 
 main()

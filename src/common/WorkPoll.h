@@ -18,6 +18,14 @@ class TWorkPoll {
     poll->Poll();
   }
 
+  // The work gave the window its turn by other means (a progress report).
+  static void GaveWay() {
+    if (TWorkPoll* poll = Current) {
+      poll->Pending = 0;
+      poll->WindowHadTurn();
+    }
+  }
+
   TWorkPoll(const TWorkPoll&) = delete;
   TWorkPoll& operator=(const TWorkPoll&) = delete;
 
@@ -27,8 +35,7 @@ class TWorkPoll {
   virtual ~TWorkPoll() { Current = Previous; }
 
   virtual void Poll() = 0;
-  // Work reported otherwise (a progress step) starts a new batch.
-  void Restart() { Pending = 0; }
+  virtual void WindowHadTurn() {}
 
  private:
   static inline thread_local TWorkPoll* Current = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CaseFold.h"
+#include "common/WorkPoll.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -138,6 +139,7 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
   const TFirstCharIndex& index = FirstChars();
   const TAsciiFold& fold = AsciiFold();
   for (size_t i = 0; i < line.size(); ++i) {
+    if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
     const unsigned char f = fold.Of[line[i]];
     if (!index.Starts[f]) continue;
     for (int code : index.ByChar[f])
@@ -154,6 +156,7 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
   Taken.assign(line.size(), 0);
   Accepted.clear();
   for (const TCandidate& c : Candidates) {
+    TWorkPoll::Tick(c.Length);
     if (hasReferences && references.Cuts(c.Start, c.Length)) continue;
     if (std::any_of(Taken.begin() + c.Start, Taken.begin() + c.Start + c.Length,
                     [](unsigned char t) { return t != 0; }))
