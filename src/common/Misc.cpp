@@ -1,6 +1,7 @@
 #include "common/Misc.h"
 
 #include "common/CaseFold.h"
+#include "common/TextSearch.h"
 #include "common/WorkPoll.h"
 
 namespace skribo {
@@ -58,8 +59,9 @@ std::u16string ReplaceText(std::u16string_view s, std::u16string_view oldText,
   std::u16string out;
   out.reserve(s.size());
   if (!(flags & rfIgnoreCase)) {
+    const TTextSearcher searcher(oldText);
     size_t from = 0;
-    for (size_t p; (p = s.find(oldText, from)) != std::u16string_view::npos;) {
+    for (size_t p; (p = searcher.Find(s, from)) != std::u16string_view::npos;) {
       out.append(s.substr(from, p - from)).append(newText);
       from = p + oldText.size();
       if (!all) break;
