@@ -4,6 +4,7 @@
 #include "common/EntityTable.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/WorkPoll.h"
 
 namespace skribo {
 
@@ -213,6 +214,7 @@ void ConvertLinksInLine(std::u16string& line, std::u16string_view target) {
   out.reserve(line.size() + 128);
   bool linked = false;
   ForEachLinkToken(line, [&](std::u16string_view token) {
+    TWorkPoll::Tick(token.size());
     int row = LinkPrefixOf(token);
     if (row < 0) {
       out.append(token);

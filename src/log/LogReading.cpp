@@ -11,6 +11,7 @@
 #include "common/EntityTable.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/WorkPoll.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -107,6 +108,7 @@ TLines SplitUnits(size_t count, TUnitAt unitAt, TCopy copy) {
       continue;
     }
     copy(lines.emplace_back(), start, i);
+    TWorkPoll::Tick(i - start + 1);
     if (i < count && unitAt(i) == u'\r') ++i;
     if (i < count && unitAt(i) == u'\n') ++i;
     if (i < count && unitAt(i) == 0x2028) ++i;
