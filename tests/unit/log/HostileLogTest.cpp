@@ -2,6 +2,8 @@
 // the literal model is fast enough to follow, it is the model's page byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
@@ -14,14 +16,20 @@
 namespace skribo {
 namespace {
 
-constexpr uint32_t SeedsPerShard = 400;
+// Fewer under the sanitizers, where every log takes many times as long.
+uint32_t SeedsPerShard() {
+  const char* value = std::getenv("SKRIBO_HOSTILE_SEEDS_PER_SHARD");
+  return value ? static_cast<uint32_t>(std::atoi(value)) : 400;
+}
+
 const std::u16string Pattern = u"%s is now known as %s";
 
 class HostileLogs : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(HostileLogs, GiveWellFormedPages) {
-  const uint32_t first = GetParam() * SeedsPerShard + 1;
-  for (uint32_t seed = first; seed < first + SeedsPerShard; ++seed) {
+  const uint32_t count = SeedsPerShard();
+  const uint32_t first = GetParam() * count + 1;
+  for (uint32_t seed = first; seed < first + count; ++seed) {
     const test::THostileLog log = test::GenerateHostileLog(seed);
     TRecOptions options = test::RandomOptions(seed);
     // Emoticons and links meet in most of the logs: that is where pages broke.
