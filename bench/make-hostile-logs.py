@@ -6,6 +6,10 @@ many-names-lines-0.9mb    the same names and a few long lines of every kind (0.8
 many-names-lines-4mb      the same with longer lines (4.3 MB)
 huge-box-many-lines.txt   30,000 names and 200,000 short lines (7.8 MB)
 one-busy-line.txt         one line of 4,000,000 characters with emoticons, references and links
+renames-many.txt          the 3,000 names, then 2,000 renames each followed by a line of the new name
+participants-interleaved.txt  3,000 participant lines, each followed by a line of its name
+
+The renames only count as such with the wording in language.ini, also written into DIR.
 
 The names share a long prefix with each other and with the text, so that searching for one
 name after another compares many characters at almost every position of a line.
@@ -59,6 +63,22 @@ def main():
     names, head = box(3)
     write(os.path.join(out, "one-busy-line.txt"),
           head + ["[12:00:00] " + names[0] + ": " + "(a):) &amp; www.nn.com n:-) " * 148000])
+    names, head = box(3000)
+    body = []
+    for k in range(2000):
+        who = (k * 7919) % len(names)
+        new = "n" * 54 + "r%07d" % k
+        body.append("[12:%02d:%02d] * %s is now known as %s" % (k // 60 % 60, k % 60, names[who], new))
+        body.append("[12:%02d:%02d] %s: hello, you" % (k // 60 % 60, k % 60, new))
+        names[who] = new
+    write(os.path.join(out, "renames-many.txt"), head + body)
+    names, head = box(3000)
+    body = head[:3]
+    for k, name in enumerate(names):
+        body += [head[3 + k], "[12:%02d:%02d] %s: hello, you" % (k // 60 % 60, k % 60, name)]
+    write(os.path.join(out, "participants-interleaved.txt"), body + [BORDER])
+    with open(os.path.join(out, "language.ini"), "w", encoding="utf-8") as f:
+        f.write("[Logging]\nNameChange=%s is now known as %s\n")
 
 
 main()

@@ -1,7 +1,7 @@
 #include "log/NameMatcher.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
 
 #include "common/WorkPoll.h"
 
@@ -14,47 +14,92 @@ constexpr size_t PollUnits = 4096;
 
 }  // namespace
 
-// Names go into the trie in sorted order, so every node's children arrive in ascending order of
-// their unit and a new child is always the last one: the edges need no sorting afterwards.
+// The trie grows one level at a time over the names that share a node's text, grouped by their
+// next unit: a node's children arrive in ascending order of their unit, and the names are never
+// compared as whole strings, so names with a long common prefix cost no more than their length.
 void TNameMatcher::Build(const std::vector<std::u16string>& names) {
   Nodes.assign(1, TNode{});
   Edges.clear();
   EmptyIndex = None;
   LongestName = 0;
-  std::vector<size_t> order(names.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return names[a] < names[b]; });
-
-  // The trie as first-child / next-sibling lists, then laid out breadth first into Edges.
-  std::vector<uint32_t> firstChild(1, NoNode), lastChild(1, NoNode), nextSibling(1, NoNode);
-  std::vector<char16_t> unitOf(1, 0);
-  for (size_t k : order) {
-    const std::u16string& name = names[k];
-    if (name.empty()) {
+  std::vector<size_t> order;
+  order.reserve(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (names[k].empty()) {
       EmptyIndex = std::min(EmptyIndex, k);
       continue;
     }
-    LongestName = std::max(LongestName, name.size());
-    uint32_t node = 0;
-    for (char16_t unit : name) {
-      const uint32_t last = lastChild[node];
-      if (last != NoNode && unitOf[last] == unit) {
-        node = last;
-        continue;
+    order.push_back(k);
+    LongestName = std::max(LongestName, names[k].size());
+  }
+
+  // The trie as first-child / next-sibling lists, then laid out breadth first into Edges. A
+  // pending node holds the names order[Lo, Hi), which all begin with its text; a stack and not
+  // recursion, as a name may be a million units long.
+  std::vector<uint32_t> firstChild(1, NoNode), nextSibling(1, NoNode);
+  std::vector<char16_t> unitOf(1, 0);
+  struct TPending {
+    uint32_t Node;
+    size_t Lo, Hi;
+  };
+  std::vector<TPending> pending{{0, 0, order.size()}};
+  while (!pending.empty()) {
+    const auto [node, from, to] = pending.back();
+    pending.pop_back();
+    const size_t depth = Nodes[node].Depth;
+    const auto first = order.begin() + static_cast<ptrdiff_t>(from);
+    const auto last = order.begin() + static_cast<ptrdiff_t>(to);
+    const auto longer =
+        std::partition(first, last, [&](size_t k) { return names[k].size() == depth; });
+    for (auto it = first; it != longer; ++it)
+      Nodes[node].Index = std::min(Nodes[node].Index, *it);
+    if (longer == last) continue;
+    // Where all the names go on alike, one pass along each name makes the whole chain of nodes.
+    const std::u16string& lead = names[*longer];
+    size_t common = lead.size() - depth;
+    for (auto it = longer + 1; it != last && common > 0; ++it) {
+      const std::u16string& name = names[*it];
+      const size_t n = std::min(common, name.size() - depth);
+      const char16_t* a = lead.data() + depth;
+      const char16_t* b = name.data() + depth;
+      common = std::memcmp(a, b, n * sizeof(char16_t)) == 0
+                   ? n
+                   : static_cast<size_t>(std::mismatch(a, a + n, b).first - a);
+    }
+    if (common > 0) {
+      uint32_t parent = node;
+      for (size_t j = depth; j < depth + common; ++j) {
+        const auto child = static_cast<uint32_t>(Nodes.size());
+        Nodes.push_back(TNode{});
+        Nodes.back().Depth = static_cast<uint32_t>(j + 1);
+        firstChild.push_back(NoNode);
+        nextSibling.push_back(NoNode);
+        unitOf.push_back(lead[j]);
+        firstChild[parent] = child;
+        parent = child;
       }
+      pending.push_back({parent, static_cast<size_t>(longer - order.begin()), to});
+      continue;
+    }
+    const auto byUnit = [&](size_t a, size_t b) { return names[a][depth] < names[b][depth]; };
+    if (!std::is_sorted(longer, last, byUnit)) std::sort(longer, last, byUnit);
+    uint32_t previous = NoNode;
+    for (auto group = longer; group != last;) {
+      const char16_t unit = names[*group][depth];
+      const auto next =
+          std::find_if(group, last, [&](size_t k) { return names[k][depth] != unit; });
       const auto child = static_cast<uint32_t>(Nodes.size());
       Nodes.push_back(TNode{});
-      Nodes.back().Depth = Nodes[node].Depth + 1;
+      Nodes.back().Depth = static_cast<uint32_t>(depth + 1);
       firstChild.push_back(NoNode);
-      lastChild.push_back(NoNode);
       nextSibling.push_back(NoNode);
       unitOf.push_back(unit);
-      (last == NoNode ? firstChild[node] : nextSibling[last]) = child;
-      lastChild[node] = child;
-      node = child;
+      (previous == NoNode ? firstChild[node] : nextSibling[previous]) = child;
+      previous = child;
+      pending.push_back({child, static_cast<size_t>(group - order.begin()),
+                         static_cast<size_t>(next - order.begin())});
+      group = next;
     }
-    Nodes[node].Index = std::min(Nodes[node].Index, k);
   }
 
   std::vector<uint32_t> queue{0};

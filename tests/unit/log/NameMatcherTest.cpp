@@ -77,6 +77,9 @@ TEST(NameMatcher, AgreesWithOneSearchPerName) {
       {{std::u16string(1, pair[0])}, u"x" + pair, 0, 1},  // half a pair is a unit like any other
       {{std::u16string(1, pair[1]), pair}, pair, 1, 0},
       {{u"[1", u"1] A"}, u"[1] A", 0, 0},
+      // a long common run, with names ending inside it and after it
+      {{u"nnnnnn1", u"nnnnnn2", u"nnnnnn", u"nnn"}, u"xnnnnnn2", 1, 1},
+      {{u"nnnnnn1", u"nnnnnn2", u"nnnnnn", u"nnn"}, u"xnnnnn2", 3, 1},
   };
   for (const auto& c : cases) {
     TNameMatcher matcher;
