@@ -1,13 +1,14 @@
 // skribo-convert: turns a log into the page the viewer shows, without a window.
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,31 +124,50 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-// Log text reaches the page entity-encoded, so every src=" in it is one of our image tags (whole,
-// or cut in two by a link that took its first half).
-std::string EmbedEmoticons(std::string_view page, const std::string& exeName) {
-  const std::string head = "src=\"res://" + exeName + "/GIF/";
-  std::vector<std::string> uris(EmoticonImageCount + 1);
-  std::string out;
-  out.reserve(page.size());
-  size_t from = 0;
-  for (size_t p; (p = page.find(head, from)) != std::string::npos;) {
-    size_t digits = p + head.size(), end = digits;
-    while (end < page.size() && end - digits < 3 && page[end] >= '0' && page[end] <= '9')
-      ++end;
-    int n = end > digits ? std::stoi(std::string(page.substr(digits, end - digits))) : 0;
-    if (n < 1 || n > EmoticonImageCount || end >= page.size() || page[end] != '"') {
-      out.append(page.substr(from, digits - from));
-      from = digits;
-      continue;
+// Puts the images into the page as data addresses. Log text reaches the page entity-encoded, so
+// every src=" in it is one of our image tags (whole, or cut in two by a link that took its first
+// half). The result goes out in parts of about a mebibyte: a page of many images is far larger
+// than the page it comes from.
+class TImageEmbedder {
+ public:
+  using TWrite = std::function<void(std::string_view)>;
+  TImageEmbedder(const std::string& exeName, TWrite write)
+      : Head("src=\"res://" + exeName + "/GIF/"), Write(std::move(write)) {}
+
+  void Embed(std::string_view page) {
+    size_t from = 0;
+    for (size_t p; (p = page.find(Head, from)) != std::string::npos;) {
+      size_t digits = p + Head.size(), end = digits;
+      while (end < page.size() && end - digits < 3 && page[end] >= '0' && page[end] <= '9')
+        ++end;
+      int n = end > digits ? std::stoi(std::string(page.substr(digits, end - digits))) : 0;
+      if (n < 1 || n > EmoticonImageCount || end >= page.size() || page[end] != '"') {
+        Out.append(page.substr(from, digits - from));
+        from = digits;
+        continue;
+      }
+      if (Uris[n].empty()) Uris[n] = "data:image/gif;base64," + Base64(EmoticonGif(n));
+      Out.append(page.substr(from, p - from)).append("src=\"").append(Uris[n]);
+      from = end;
+      if (Out.size() >= PartBytes) Flush();
     }
-    if (uris[n].empty()) uris[n] = "data:image/gif;base64," + Base64(EmoticonGif(n));
-    out.append(page.substr(from, p - from)).append("src=\"").append(uris[n]);
-    from = end;
+    Out.append(page.substr(from));
+    Flush();
   }
-  out.append(page.substr(from));
-  return out;
-}
+
+ private:
+  static constexpr size_t PartBytes = size_t{1} << 20;
+
+  void Flush() {
+    Write(Out);
+    Out.clear();
+  }
+
+  const std::string Head;
+  const TWrite Write;
+  std::array<std::string, EmoticonImageCount + 1> Uris;
+  std::string Out;
+};
 
 // Standard output, or a file that replaces OUT only once the page is whole, so that OUT is never
 // left half-written.
@@ -228,9 +248,10 @@ int Run(int argc, char** argv) {
   processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
 
   // The page arrives in pieces of whole lines, and no image tag spans two lines.
-  bool converted = processor.ConvertLogToPageUtf8(logPath, [&](std::string_view piece) {
+  TImageEmbedder embedder(exeName, [&](std::string_view part) { output.Write(part); });
+  bool converted = processor.StreamLogToPageUtf8(logPath, [&](std::string_view piece) {
     if (args.Standalone)
-      output.Write(EmbedEmoticons(piece, exeName));
+      embedder.Embed(piece);
     else
       output.Write(piece);
   });
@@ -248,11 +269,6 @@ int Run(int argc, char** argv) {
 }  // namespace skribo
 
 int main(int argc, char** argv) {
-  // One conversion allocates and frees many large blocks: keep freed memory for reuse instead of
-  // handing it back to the system and faulting it in again.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_TOP_PAD, 64 << 20);
   try {
     return skribo::Run(argc, argv);
   } catch (const skribo::TUsageError& e) {
