@@ -46,7 +46,7 @@ bool TLogProcessor::ReportProgress(int delta) {
 TLines TLogProcessor::PreprocessLog(TLines lines) {
   SetStatusText(std::u16string(SProcessingLogPreprocessing));
   if (!ReportProgress(0)) return {};
-  JoinContinuationLines(lines);
+  if (!LinesJoined) JoinContinuationLines(lines);
   if (!ReportProgress(50)) return {};
   for (std::u16string& line : lines) {
     const bool plain = std::all_of(line.begin(), line.end(), [](char16_t c) {

@@ -33,9 +33,9 @@ bool TLogProcessor::StreamLogBytesToPageUtf8(std::string_view fileBytes, const T
   return StreamBytes(fileBytes, sink);
 }
 
-// A chunk ends only before a line that continues no other, so joining continuation lines within
-// the chunk gives what joining them in the whole log gives; the format detection carries its walk
-// from chunk to chunk, and every later stage works line by line.
+// Continuation lines are joined as they are read, so a chunk ends only before a line that
+// continues no other; the format detection carries its walk from chunk to chunk, and every later
+// stage works line by line.
 bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sink) {
   TLogLineReader reader(fileBytes);
   std::u16string next;
@@ -51,6 +51,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   TLogProcessor stages(silent, Options);
   stages.NameChangePattern = NameChangePattern;
   stages.ProgramFileName = ProgramFileName;
+  stages.LinesJoined = true;
   TPageWriter page(sink, Options, PieceUnits);
   TLines chunk;
   TLineClasses classes;

@@ -134,6 +134,9 @@ class TLogProcessor {
   std::u16string ProgramFileName = u"skribo";
   size_t PieceUnits = PagePieceUnits;
   size_t ChunkUnitLimit = ChunkUnits;
+  // Set where the lines come with their continuation lines joined already: joining again would
+  // take a line that continued an empty one for a continuation itself.
+  bool LinesJoined = false;
 
   // Where the format detection stands between two lines.
   struct TFormatWalk {

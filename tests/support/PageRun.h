@@ -36,6 +36,14 @@ inline TPageRun ConvertBytes(TLogProcessor& processor, std::string_view fileByte
   return run;
 }
 
+// The converter's way: the page streamed a chunk of lines at a time.
+inline TPageRun StreamBytes(TLogProcessor& processor, std::string_view fileBytes) {
+  TPageRun run;
+  run.Converted = processor.StreamLogBytesToPageUtf8(
+      fileBytes, [&](std::string_view piece) { run.Pieces.emplace_back(piece); });
+  return run;
+}
+
 // What is wrong with the way a page was cut, or empty. The style sheet opens the first piece, the
 // tail is a piece of its own, every other piece ends a line (the converter's image embedding
 // relies on it), and every body piece but the last holds at least pieceUnits units of body.
