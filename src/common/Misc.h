@@ -38,8 +38,17 @@ std::u16string_view TrimBlanks(std::u16string_view s);
 
 bool IsLinkEdgeChar(char16_t c);
 bool IsEmailAddress(std::u16string_view word);
-// The tokens of a line: blanks, edge punctuation and words; together they are the line.
+// The tokens of a line: the page's own tags (an anchor whole), blanks, edge punctuation and
+// words; together they are the line.
 std::vector<std::u16string_view> SplitLinkTokens(std::u16string_view line);
+struct TTextRange {
+  size_t Start;
+  size_t Length;
+};
+// The tokens of the line that would become links, in order.
+std::vector<TTextRange> FindLinkWords(std::u16string_view line);
+// False only when no token of the line can be a link word; a cheap test before splitting.
+bool MayHoldLinkWord(std::u16string_view line);
 // Links the addresses of one line in place.
 void ConvertLinksInLine(std::u16string& line, std::u16string_view target);
 std::u16string ConvertLinks(std::u16string_view text, std::u16string_view target);

@@ -59,36 +59,60 @@ size_t BackCharLength(std::u16string_view s, bool* edge) {
   return 1;
 }
 
-// Calls emit for every token of the line, in order.
+// Emits the tokens of a piece without blanks or tags: its leading punctuation one character at a
+// time, its word, and its trailing punctuation one character at a time.
+template <typename TEmit>
+void EmitPieceTokens(std::u16string_view piece, TEmit& emit) {
+  bool edge = false;
+  while (!piece.empty()) {
+    size_t n = FrontCharLength(piece, &edge);
+    if (edge) break;
+    emit(piece.substr(0, n));
+    piece.remove_prefix(n);
+  }
+  if (piece.empty()) return;
+  size_t wordEnd = piece.size();
+  while (true) {
+    size_t n = BackCharLength(piece.substr(0, wordEnd), &edge);
+    if (edge) break;
+    wordEnd -= n;
+  }
+  emit(piece.substr(0, wordEnd));
+  std::u16string_view rest = piece.substr(wordEnd);
+  while (!rest.empty()) {
+    size_t n = FrontCharLength(rest, &edge);
+    emit(rest.substr(0, n));
+    rest.remove_prefix(n);
+  }
+}
+
+// The length of the tag at the front of s. The log's own "<" is "&lt;" by now, so a raw "<" is
+// always a tag the page wrote; an anchor is taken whole, up to its "</a>", so that neither its
+// address nor its text is ever linked again.
+size_t TagLength(std::u16string_view s) {
+  const bool anchor = s.starts_with(u"<a ");
+  const size_t close = anchor ? s.find(u"</a>") : s.find(u'>');
+  return close == std::u16string_view::npos ? s.size() : close + (anchor ? 4 : 1);
+}
+
+// Calls emit for every token of the line, in order: every tag, every blank, and the pieces between
+// them split by EmitPieceTokens.
 template <typename TEmit>
 void ForEachLinkToken(std::u16string_view line, TEmit&& emit) {
+  size_t nextTag = line.find(u'<');
   size_t i = 0;
   while (i < line.size()) {
-    size_t end = line[i] == u' ' ? i + 1 : line.find(u' ', i);
+    if (i == nextTag) {
+      const size_t n = TagLength(line.substr(i));
+      emit(line.substr(i, n));
+      i += n;
+      nextTag = line.find(u'<', i);
+      continue;
+    }
+    size_t end = line[i] == u' ' ? i + 1 : std::min(line.find(u' ', i), nextTag);
     if (end == std::u16string_view::npos) end = line.size();
-    std::u16string_view piece = line.substr(i, end - i);
+    EmitPieceTokens(line.substr(i, end - i), emit);
     i = end;
-    bool edge = false;
-    while (!piece.empty()) {
-      size_t n = FrontCharLength(piece, &edge);
-      if (edge) break;
-      emit(piece.substr(0, n));
-      piece.remove_prefix(n);
-    }
-    if (piece.empty()) continue;
-    size_t wordEnd = piece.size();
-    while (true) {
-      size_t n = BackCharLength(piece.substr(0, wordEnd), &edge);
-      if (edge) break;
-      wordEnd -= n;
-    }
-    emit(piece.substr(0, wordEnd));
-    std::u16string_view rest = piece.substr(wordEnd);
-    while (!rest.empty()) {
-      size_t n = FrontCharLength(rest, &edge);
-      emit(rest.substr(0, n));
-      rest.remove_prefix(n);
-    }
   }
 }
 
@@ -99,6 +123,7 @@ bool StartsWith(std::u16string_view s, std::u16string_view prefix) {
 // The first prefix that links the token, or -1. A token linked by one prefix is never taken by a
 // later one, so the first match decides.
 int LinkPrefixOf(std::u16string_view token) {
+  if (token.front() == u'<') return -1;  // a tag, or an anchor made already
   if (token.find(u'@') != std::u16string_view::npos && IsEmailAddress(token)) return 0;
   switch (token.front()) {
     case u'h':
@@ -115,28 +140,6 @@ int LinkPrefixOf(std::u16string_view token) {
   for (size_t r = 1; r < LinkPrefixes.size(); ++r)
     if (StartsWith(token, LinkPrefixes[r].Prefix)) return static_cast<int>(r);
   return -1;
-}
-
-// Whether any prefix occurs in the line: an "@", a "://", or a bare-host prefix before a ".".
-bool MayHoldLink(std::u16string_view line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    switch (line[i]) {
-      case u'@':
-        return true;
-      case u':':
-        if (line.substr(i + 1, 2) == u"//") return true;
-        break;
-      case u'.': {
-        std::u16string_view before = line.substr(0, i);
-        for (std::u16string_view host : {u"www", u"ftp", u"gopher", u"irc"})
-          if (before.ends_with(host)) return true;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return false;
 }
 
 void AppendAnchor(std::u16string& out, std::u16string_view word, int row,
@@ -166,6 +169,38 @@ bool IsEmailAddress(std::u16string_view word) {
   return last != word.size() - 1;
 }
 
+// Whether any prefix occurs in the line: an "@", a "://", or a bare-host prefix before a ".".
+bool MayHoldLinkWord(std::u16string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    switch (line[i]) {
+      case u'@':
+        return true;
+      case u':':
+        if (line.substr(i + 1, 2) == u"//") return true;
+        break;
+      case u'.': {
+        std::u16string_view before = line.substr(0, i);
+        for (std::u16string_view host : {u"www", u"ftp", u"gopher", u"irc"})
+          if (before.ends_with(host)) return true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+std::vector<TTextRange> FindLinkWords(std::u16string_view line) {
+  std::vector<TTextRange> words;
+  if (!MayHoldLinkWord(line)) return words;
+  ForEachLinkToken(line, [&](std::u16string_view t) {
+    if (LinkPrefixOf(t) >= 0)
+      words.push_back({static_cast<size_t>(t.data() - line.data()), t.size()});
+  });
+  return words;
+}
+
 std::vector<std::u16string_view> SplitLinkTokens(std::u16string_view line) {
   std::vector<std::u16string_view> tokens;
   ForEachLinkToken(line, [&](std::u16string_view t) { tokens.push_back(t); });
@@ -173,7 +208,7 @@ std::vector<std::u16string_view> SplitLinkTokens(std::u16string_view line) {
 }
 
 void ConvertLinksInLine(std::u16string& line, std::u16string_view target) {
-  if (!MayHoldLink(line)) return;
+  if (!MayHoldLinkWord(line)) return;
   std::u16string out;
   out.reserve(line.size() + 128);
   bool linked = false;

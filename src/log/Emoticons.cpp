@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CaseFold.h"
+#include "common/Misc.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -113,7 +114,8 @@ const TFirstCharIndex& FirstChars() {
 
 }  // namespace
 
-TEmoticonReplacer::TEmoticonReplacer(std::u16string_view programFileName) {
+TEmoticonReplacer::TEmoticonReplacer(std::u16string_view programFileName, bool keepLinkWords)
+    : KeepLinkWords(keepLinkWords) {
   for (int n = 1; n <= EmoticonImageCount; ++n) {
     Tags[n] = EmoticonImageTag(n, programFileName);
     std::u16string_view tag = Tags[n];
@@ -152,6 +154,9 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
   std::stable_sort(Candidates.begin(), Candidates.end(),
                    [](const TCandidate& a, const TCandidate& b) { return a.Code < b.Code; });
   Taken.assign(line.size(), 0);
+  if (KeepLinkWords)
+    for (const TTextRange& w : FindLinkWords(line))
+      std::fill_n(Taken.begin() + w.Start, w.Length, 1);
   Accepted.clear();
   for (const TCandidate& c : Candidates) {
     if (hasReferences && references.Cuts(c.Start, c.Length)) continue;
@@ -175,25 +180,36 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
   line = std::move(out);
 }
 
-// Code by code over the line, for program file names that make the tags take part.
+// Code by code over the line, for program file names that make the tags take part. The link words
+// are found once, before any code is replaced, and their marks move with the text.
 void TEmoticonReplacer::ReplaceByPasses(std::u16string& line) const {
+  std::vector<unsigned char> kept(line.size(), 0);
+  if (KeepLinkWords)
+    for (const TTextRange& w : FindLinkWords(line))
+      std::fill_n(kept.begin() + w.Start, w.Length, 1);
   TReferenceMap references;
   for (const TEmoticonCode& code : EmoticonCodes) {
     references.Build(line);
     std::u16string out;
+    std::vector<unsigned char> outKept;
     size_t from = 0;
     for (size_t i = 0; i < line.size();) {
       size_t n = MatchCodeAt(line, i, code.Code);
-      if (n == 0 || references.Cuts(i, n)) {
+      if (n == 0 || references.Cuts(i, n) ||
+          std::any_of(kept.begin() + i, kept.begin() + i + n, [](unsigned char k) { return k; })) {
         ++i;
         continue;
       }
       out.append(line, from, i - from).append(Tags[code.Image]);
+      outKept.insert(outKept.end(), kept.begin() + from, kept.begin() + i);
+      outKept.insert(outKept.end(), Tags[code.Image].size(), 0);
       i = from = i + n;
     }
     if (from == 0) continue;
     out.append(line, from);
+    outKept.insert(outKept.end(), kept.begin() + from, kept.end());
     line = std::move(out);
+    kept = std::move(outKept);
   }
 }
 

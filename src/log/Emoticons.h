@@ -22,10 +22,11 @@ extern const std::array<TEmoticonCode, EmoticonCodeCount> EmoticonCodes;
 
 // Replaces the codes of one line of the page body as the ordered replace-all passes over the
 // whole body would: an earlier code wins over a later one wherever they overlap, matching
-// ignores case, and no occurrence cuts an entity reference.
+// ignores case, and no occurrence cuts an entity reference. With keepLinkWords, no occurrence
+// touches a word that the link stage will take, so that an address stays whole.
 class TEmoticonReplacer {
  public:
-  explicit TEmoticonReplacer(std::u16string_view programFileName);
+  TEmoticonReplacer(std::u16string_view programFileName, bool keepLinkWords);
 
   void ReplaceInLine(std::u16string& line);
 
@@ -42,6 +43,7 @@ class TEmoticonReplacer {
   std::array<std::u16string, EmoticonImageCount + 1> Tags;
   // Tags that could themselves hold codes or references need the passes done one by one.
   bool TagsAreInert = true;
+  bool KeepLinkWords;
   std::vector<TCandidate> Candidates;
   std::vector<TCandidate> Accepted;
   std::vector<unsigned char> Taken;

@@ -60,7 +60,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
 
 // The rows of the emoticon table pace the progress; each row's turn handles its share of lines.
 bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
-  TEmoticonReplacer replacer(ProgramFileName);
+  TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
   TProgressAccumulator progress(*this);
   const size_t n = lines.size();
   for (int row = 0; row < EmoticonRows; ++row) {

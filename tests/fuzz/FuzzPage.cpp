@@ -1,4 +1,5 @@
-// Fuzzes the whole path from file bytes to page, and checks every page against the literal model.
+// Fuzzes the whole path from file bytes to page, and checks every page against the literal model
+// and against the structure a page may have.
 // The first byte picks the rendering options; the rest is the log file. The page is joined from
 // the pieces the product hands over, once at their real size and once at a small size that puts
 // piece borders after nearly every line.
@@ -10,6 +11,7 @@
 #include "log/uLogProcess.h"
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
+#include "support/PageCheck.h"
 #include "support/PageRun.h"
 
 namespace {
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.Options = options;
   input.NameChangePattern = Pattern;
   const std::string expected = oracle::OracleBuildPage(input);
+  if (!expected.empty()) {
+    const std::string problem = test::CheckPageStructure(expected);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "the page is not well formed: %s\n", problem.c_str());
+      std::abort();
+    }
+  }
 
   for (size_t units : {TLogProcessor::PagePieceUnits, 1 + size % 61}) {
     test::TFakePipelineHost host;

@@ -79,11 +79,16 @@ std::string DetectLogFormat(TLines& lines, const TRecOptions& options,
 // Row n (1-based) holds one or two codes, written as they stand after entity encoding.
 const std::vector<std::vector<std::u16string>>& EmoticonTable();
 std::u16string EmoticonImageTag(int n, const std::u16string& programFileName);
-std::u16string ReplaceEmoticons(const std::u16string& text, const std::u16string& programFileName);
+// Keep marks the characters no occurrence may touch (empty: none).
+std::u16string ReplaceEmoticons(const std::u16string& text, const std::u16string& programFileName,
+                                std::vector<bool> keep = {});
 
 bool IsLinkEdgeChar(char16_t c);
 bool IsEmailAddress(const std::u16string& w);
 std::vector<std::u16string> SplitLinkTokens(const std::u16string& line);
+// For every character of text (whole lines, each ended by CR LF): whether it is part of a token
+// that a link would take.
+std::vector<bool> LinkWordMask(const std::u16string& text);
 std::u16string ConvertLinks(const std::u16string& text, const std::u16string& target);
 
 // "#RRGGBB" for a stored colour; system colours come from the classic Windows defaults.

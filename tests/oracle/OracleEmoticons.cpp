@@ -30,10 +30,31 @@ bool CutsReference(const std::u16string& text, const std::vector<size_t>& owner,
 }
 
 std::u16string ReplaceCode(const std::u16string& text, const std::u16string& code,
-                           const std::u16string& tag) {
+                           const std::u16string& tag, std::vector<bool>& keep) {
   const std::vector<size_t> owner = ReferenceStarts(text);
-  return ReplaceText(text, code, tag, rfReplaceAll | rfIgnoreCase,
-                     [&](size_t s, size_t e) { return !CutsReference(text, owner, s, e); });
+  std::vector<std::pair<size_t, size_t>> replaced;
+  const std::u16string out =
+      ReplaceText(text, code, tag, rfReplaceAll | rfIgnoreCase, [&](size_t s, size_t e) {
+        if (CutsReference(text, owner, s, e)) return false;
+        if (!keep.empty())
+          for (size_t q = s; q < e; ++q)
+            if (keep[q]) return false;
+        replaced.emplace_back(s, e);
+        return true;
+      });
+  if (keep.empty() || replaced.empty()) return out;
+  // The tags themselves are never kept.
+  std::vector<bool> moved;
+  moved.reserve(out.size());
+  size_t from = 0;
+  for (const auto& [s, e] : replaced) {
+    moved.insert(moved.end(), keep.begin() + from, keep.begin() + s);
+    moved.insert(moved.end(), tag.size(), false);
+    from = e;
+  }
+  moved.insert(moved.end(), keep.begin() + from, keep.end());
+  keep = std::move(moved);
+  return out;
 }
 
 }  // namespace
@@ -65,13 +86,14 @@ std::u16string EmoticonImageTag(int n, const std::u16string& programFileName) {
          std::u16string(number.begin(), number.end()) + u"\">";
 }
 
-std::u16string ReplaceEmoticons(const std::u16string& text, const std::u16string& programFileName) {
+std::u16string ReplaceEmoticons(const std::u16string& text, const std::u16string& programFileName,
+                                std::vector<bool> keep) {
   std::u16string s = text;
   const auto& table = EmoticonTable();
   for (size_t row = 0; row < table.size(); ++row) {
     const std::u16string tag = EmoticonImageTag(int(row + 1), programFileName);
     for (const auto& code : table[row])
-      s = ReplaceCode(s, code, tag);
+      s = ReplaceCode(s, code, tag, keep);
   }
   return s;
 }

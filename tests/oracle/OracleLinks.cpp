@@ -80,9 +80,12 @@ bool IsEmailAddress(const std::u16string& w) {
   return LastPosOfEither(w, u'.', u'@') != w.size();
 }
 
-std::vector<std::u16string> SplitLinkTokens(const std::u16string& line) {
-  std::vector<std::u16string> tokens;
-  for (const auto& piece : SplitLines(ReplaceText(line, u" ", u"\r\n \r\n", rfReplaceAll))) {
+namespace {
+
+// Splits a run of text between tags: at blanks, and each piece into its leading punctuation, its
+// word and its trailing punctuation.
+void SplitTextTokens(const std::u16string& text, std::vector<std::u16string>& tokens) {
+  for (const auto& piece : SplitLines(ReplaceText(text, u" ", u"\r\n \r\n", rfReplaceAll))) {
     if (piece.empty()) continue;
     const std::vector<TLinkChar> chars = LinkChars(piece);
     size_t first = 0;
@@ -99,7 +102,60 @@ std::vector<std::u16string> SplitLinkTokens(const std::u16string& line) {
     for (size_t i = last; i < chars.size(); ++i)
       tokens.push_back(chars[i].Text);
   }
+}
+
+bool IsTagToken(const std::u16string& token) {
+  return !token.empty() && token[0] == u'<';
+}
+
+}  // namespace
+
+// The page's own tags are tokens of their own: a raw "<" runs to the next ">", and an anchor runs
+// to its "</a>". The text between them is split as above.
+std::vector<std::u16string> SplitLinkTokens(const std::u16string& line) {
+  std::vector<std::u16string> tokens;
+  std::u16string text;
+  size_t p = 0;
+  while (p < line.size()) {
+    if (line[p] != u'<') {
+      text += line[p++];
+      continue;
+    }
+    SplitTextTokens(text, tokens);
+    text.clear();
+    const bool anchor = line.compare(p, 3, u"<a ") == 0;
+    const size_t close = anchor ? line.find(u"</a>", p) : line.find(u'>', p);
+    const size_t end = close == std::u16string::npos ? line.size() : close + (anchor ? 4 : 1);
+    tokens.push_back(line.substr(p, end - p));
+    p = end;
+  }
+  SplitTextTokens(text, tokens);
   return tokens;
+}
+
+std::vector<bool> LinkWordMask(const std::u16string& text) {
+  std::vector<bool> mask;
+  mask.reserve(text.size());
+  // The text is whole lines, each ended by CR LF, none holding a break of its own.
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find(u"\r\n", from);
+    if (end == std::u16string::npos) end = text.size();
+    for (const auto& w : SplitLinkTokens(text.substr(from, end - from))) {
+      bool word = false;
+      if (!IsTagToken(w)) {
+        word = IsEmailAddress(w);
+        for (const auto& row : kPrefixes)
+          for (const char16_t* prefix : {row.Prefix, row.BareHost})
+            if (prefix != nullptr && std::u16string(prefix) != u"@" && StartsWith(w, prefix))
+              word = true;
+      }
+      mask.insert(mask.end(), w.size(), word);
+    }
+    mask.insert(mask.end(), std::min<size_t>(2, text.size() - end), false);
+    from = end + 2;
+  }
+  return mask;
 }
 
 std::u16string ConvertLinks(const std::u16string& text, const std::u16string& target) {
@@ -114,7 +170,9 @@ std::u16string ConvertLinks(const std::u16string& text, const std::u16string& ta
         const std::vector<std::u16string> tokens = SplitLinkTokens(line);
         line.clear();
         for (const auto& w : tokens) {
-          if (p == u"@" && IsEmailAddress(w)) {
+          if (IsTagToken(w)) {
+            line += w;
+          } else if (p == u"@" && IsEmailAddress(w)) {
             line += u"<a href=\"" + std::u16string(StartsWith(w, u"mailto:") ? u"" : u"mailto:") +
                     w + u"\">" + w + u"</a>";
           } else if (p != u"@" && StartsWith(w, p)) {

@@ -99,7 +99,11 @@ std::u16string OracleConvertLogToHtml(const TOracleInput& in) {
     lines[i] = Block(classes[i], lines[i]);
   text = JoinLines(lines);
 
-  if (in.Options.ShowEmoticons) text = ReplaceEmoticons(text, in.ProgramFileName);
+  // Emoticons stay out of the words that will become links.
+  if (in.Options.ShowEmoticons)
+    text =
+        ReplaceEmoticons(text, in.ProgramFileName,
+                         in.Options.ConvertURLsToLinks ? LinkWordMask(text) : std::vector<bool>());
   if (in.Options.ConvertURLsToLinks) text = ConvertLinks(text, u"_blank");
   return ReplaceText(text, u"  ", u"&nbsp;&nbsp;", rfReplaceAll);
 }

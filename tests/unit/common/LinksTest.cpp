@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Misc.h"
+#include "common/TextCodec.h"
 
 namespace skribo {
 namespace {
@@ -43,6 +44,39 @@ TEST(Links, TokensKeepEntityReferencesWhole) {
   EXPECT_EQ(SplitLinkTokens(u"a&b;"), (TViews{u"a&b", u";"}));
 }
 
+// The page's own tags never join a word, and an anchor already made is one token.
+TEST(Links, TagsAndAnchorsAreTokensOfTheirOwn) {
+  using TViews = std::vector<std::u16string_view>;
+  EXPECT_EQ(SplitLinkTokens(u"<b>x@y.z</b>: hi"),
+            (TViews{u"<b>", u"x@y.z", u"</b>", u":", u" ", u"hi"}));
+  EXPECT_EQ(SplitLinkTokens(u"http://x/<img src=\"res://s/GIF/14\">)"),
+            (TViews{u"http://x/", u"<img src=\"res://s/GIF/14\">", u")"}));
+  EXPECT_EQ(SplitLinkTokens(u"(<a href=\"mailto:a@b.c\">a@b.c</a>) x"),
+            (TViews{u"(", u"<a href=\"mailto:a@b.c\">a@b.c</a>", u")", u" ", u"x"}));
+  // A tag left open runs to the end of the line rather than joining the text after it.
+  EXPECT_EQ(SplitLinkTokens(u"a <a href=x"), (TViews{u"a", u" ", u"<a href=x"}));
+  EXPECT_EQ(SplitLinkTokens(u"a <b x"), (TViews{u"a", u" ", u"<b x"}));
+}
+
+TEST(Links, LinkWordsAreTheTokensThatBecomeLinks) {
+  struct TCase {
+    std::u16string Line;
+    std::vector<std::u16string_view> Words;
+  } cases[] = {
+      {u"see http://x.com/(a)", {u"http://x.com/(a"}},
+      {u"mailto:dana@x.com", {u"mailto:dana@x.com"}},
+      {u"a@b.c:) :)www.x.com", {u"a@b.c", u"www.x.com"}},
+      {u"<b>x@y.z</b>: HTTP://x <a href=\"mailto:a@b.c\">a@b.c</a>", {u"x@y.z"}},
+      {u"no links here", {}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::u16string_view> words;
+    for (const TTextRange& r : FindLinkWords(c.Line))
+      words.push_back(std::u16string_view(c.Line).substr(r.Start, r.Length));
+    EXPECT_EQ(words, c.Words) << EncodeUtf8(c.Line);
+  }
+}
+
 TEST(Links, LineConversion) {
   struct TCase {
     std::u16string Line, Expected;
@@ -61,6 +95,12 @@ TEST(Links, LineConversion) {
        u"<a href=\"irc://irc.y.net\" target=\"_blank\">irc.y.net</a> "
        u"<a href=\"gopher://gopher.z\" target=\"_blank\">gopher.z</a>"},
       {u"a@b @home no.links", u"a@b @home no.links"},
+      {u"<b>x@y.z</b>: x", u"<b><a href=\"mailto:x@y.z\">x@y.z</a></b>: x"},
+      {u"<b> x@y.z</b>:", u"<b> <a href=\"mailto:x@y.z\">x@y.z</a></b>:"},
+      {u"a@b.c<img src=\"res://s/GIF/1\">",
+       u"<a href=\"mailto:a@b.c\">a@b.c</a><img src=\"res://s/GIF/1\">"},
+      {u"<img src=\"res://s/GIF/1\">www.x.com",
+       u"<img src=\"res://s/GIF/1\"><a href=\"http://www.x.com\" target=\"_blank\">www.x.com</a>"},
   };
   for (const TCase& c : cases) {
     std::u16string line = c.Line;

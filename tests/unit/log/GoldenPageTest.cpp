@@ -3,6 +3,7 @@
 // the viewer and the converter get, joined from its pieces, whatever the size of the pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "TestPaths.h"
@@ -13,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "prefs/OptionsIni.h"
 #include "support/FakePipelineHost.h"
+#include "support/PageCheck.h"
 #include "support/PageRun.h"
 #include "support/TestFiles.h"
 
@@ -22,13 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TGoldenCase {
+  std::string Name;
+  fs::path Log, Golden, Ini, Language;  // Ini and Language may be empty
+};
+
+struct TReviewedCase {
   const char* Log;
   const char* Golden;
   const char* Ini = nullptr;
   const char* Language = nullptr;
 };
 
-const TGoldenCase GoldenCases[] = {
+const TReviewedCase ReviewedCases[] = {
     {"encoding-utf8.txt", "encodings.html"},
     {"encoding-utf16le.txt", "encodings.html"},
     {"encoding-utf16be.txt", "encodings.html"},
@@ -50,23 +57,64 @@ const TGoldenCase GoldenCases[] = {
     {"style-options.txt", "style-options.html", "style-options.ini"},
 };
 
+std::string TestName(std::string name) {
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+std::vector<TGoldenCase> GoldenCases() {
+  const fs::path fixtures = SKRIBO_FIXTURES_DIR;
+  std::vector<TGoldenCase> cases;
+  for (const TReviewedCase& r : ReviewedCases) {
+    TGoldenCase c;
+    c.Name = TestName(fs::path(r.Golden).stem().string() + "_" + std::to_string(cases.size()));
+    c.Log = fixtures / r.Log;
+    c.Golden = fs::path(SKRIBO_GOLDEN_DIR) / r.Golden;
+    if (r.Ini) c.Ini = fixtures / r.Ini;
+    if (r.Language) c.Language = fixtures / r.Language;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// Each log of the hostile folder with the page beside it (NAME.txt, NAME.html) and, when it needs
+// other options, NAME.ini.
+std::vector<TGoldenCase> HostileCases() {
+  const fs::path folder = fs::path(SKRIBO_FIXTURES_DIR) / "hostile";
+  std::vector<TGoldenCase> cases;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".txt") continue;
+    TGoldenCase c;
+    c.Name = TestName(e.path().stem().string());
+    c.Log = e.path();
+    c.Golden = fs::path(e.path()).replace_extension(".html");
+    if (fs::exists(fs::path(e.path()).replace_extension(".ini")))
+      c.Ini = fs::path(e.path()).replace_extension(".ini");
+    cases.push_back(c);
+  }
+  std::sort(cases.begin(), cases.end(),
+            [](const TGoldenCase& a, const TGoldenCase& b) { return a.Name < b.Name; });
+  return cases;
+}
+
 TRecOptions OptionsFor(const TGoldenCase& c) {
-  if (!c.Ini) return DefaultOptions();
+  if (c.Ini.empty()) return DefaultOptions();
   TRecOptions options;  // a fresh record, as the program starts with
-  ReadOptionsFromIni(TIniFile(fs::path(SKRIBO_FIXTURES_DIR) / c.Ini), options);
+  ReadOptionsFromIni(TIniFile(c.Ini), options);
   return options;
 }
 
 std::u16string LanguageFileFor(const TGoldenCase& c) {
-  return c.Language ? DecodeUtf8((fs::path(SKRIBO_FIXTURES_DIR) / c.Language).string()) : u"";
+  return c.Language.empty() ? u"" : DecodeUtf8(c.Language.string());
 }
 
 class GoldenPage : public testing::TestWithParam<TGoldenCase> {};
 
 TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
   const TGoldenCase& c = GetParam();
-  const fs::path log = fs::path(SKRIBO_FIXTURES_DIR) / c.Log;
-  const fs::path golden = fs::path(SKRIBO_GOLDEN_DIR) / c.Golden;
+  const fs::path& log = c.Log;
+  const fs::path& golden = c.Golden;
   const TRecOptions options = OptionsFor(c);
 
   const std::u16string logPath = DecodeUtf8(log.string());
@@ -96,17 +144,15 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
     EXPECT_EQ(page, expected) << c.Log << ", pieces of " << units;
   }
   EXPECT_EQ(modelPage, test::ReadBytes(golden)) << c.Log;
+  EXPECT_EQ(test::CheckPageStructure(modelPage), "") << c.Log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenPage, testing::ValuesIn(GoldenCases),
-                         [](const testing::TestParamInfo<TGoldenCase>& testInfo) {
-                           std::string name = testInfo.param.Golden;
-                           name = name.substr(0, name.find('.')) + "_" +
-                                  std::to_string(testInfo.index);
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+std::string CaseName(const testing::TestParamInfo<TGoldenCase>& info) {
+  return info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenPage, testing::ValuesIn(GoldenCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Hostile, GoldenPage, testing::ValuesIn(HostileCases()), CaseName);
 
 }  // namespace
 }  // namespace skribo

@@ -10,6 +10,7 @@
 #include "oracle/Oracle.h"
 #include "support/FakePipelineHost.h"
 #include "support/LogGenerator.h"
+#include "support/PageCheck.h"
 #include "support/PageRun.h"
 #include "support/TestFiles.h"
 
@@ -90,6 +91,9 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
 
     EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << "seed " << seed;
     EXPECT_EQ(test::PieceProblem(run, options, units), "") << "seed " << seed;
+    if (!page.empty()) {
+      EXPECT_EQ(test::CheckPageStructure(page, {programName}), "") << "seed " << seed;
+    }
     ExpectStreamedPage(log, options, GetHostNameChangePattern(languageFile), programName, units,
                        ChunkSizes[static_cast<size_t>(seed) % std::size(ChunkSizes)], expected,
                        "seed " + std::to_string(seed));
