@@ -199,9 +199,10 @@ int Run(int argc, char** argv) {
   const std::string& log = args.Logs.front();
   const std::u16string logPath = DecodeUtf8(log);
   const std::string exeName = args.ExeName.value_or("skribo");
-  // A quote would end the image address early, and the page's image tags with it.
-  if (exeName.empty() || exeName.find_first_of("/\"\r\n\t") != std::string::npos)
-    throw TUsageError("--exe-name needs a file name without \"/\", quotes or line breaks");
+  // A quote or an angle bracket would end the page's image tags early.
+  if (exeName.empty() || exeName.find_first_of("/\"<>\r\n\t") != std::string::npos)
+    throw TUsageError(
+        "--exe-name needs a file name without \"/\", quotes, angle brackets or line breaks");
 
   TRecOptions options = DefaultOptions();
   if (args.Ini) {
@@ -232,7 +233,7 @@ int Run(int argc, char** argv) {
   processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
 
   // The images a standalone page shows are known only once its body is made: a first, silent
-  // run finds them. The page arrives in pieces of whole lines, so no image tag spans two pieces.
+  // run finds them. No piece of the page ends inside a tag.
   std::string rules;
   if (args.Standalone) {
     TTerminalProgress silent(false);

@@ -52,7 +52,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   stages.NameChangePattern = NameChangePattern;
   stages.ProgramFileName = ProgramFileName;
   stages.LinesJoined = true;
-  TPageWriter page(sink, Options, PieceUnits);
+  TPageWriter page(sink, Options, PieceUnits, LineCutFactor * PieceUnits);
   TLines chunk;
   TLineClasses classes;
   size_t units = 0;

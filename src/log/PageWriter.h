@@ -1,6 +1,7 @@
 // The page's body written block by block and handed over in pieces of whole lines.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -57,18 +58,19 @@ void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
 // Gathers blocks as UTF-8 and hands them to the sink in pieces: a piece ends with the first
 // whole block that brings it to pieceUnits UTF-16 units, so no piece splits a line, a tag, an
 // entity or a surrogate pair. The style sheet opens the first piece; the tail is the last one.
+// With lineCutUnits set, a block that brings a piece to that many units is also cut within,
+// though never inside a tag or a surrogate pair, so that a long line is not held twice over.
 class TPageWriter {
  public:
-  TPageWriter(const TLogProcessor::TPageSink& sink, const TRecOptions& options, size_t pieceUnits)
-      : Sink(sink), Out(EncodeUtf8(BuildStyleSheet(options))), PieceUnits(pieceUnits) {}
+  TPageWriter(const TLogProcessor::TPageSink& sink, const TRecOptions& options, size_t pieceUnits,
+              size_t lineCutUnits = 0)
+      : Sink(sink),
+        Out(EncodeUtf8(BuildStyleSheet(options))),
+        PieceUnits(pieceUnits),
+        LineCutUnits(lineCutUnits == 0 ? 0 : std::max(lineCutUnits, pieceUnits)) {}
 
   void AddBlock(int element, std::u16string_view text) {
-    WriteBlock(
-        [this](std::u16string_view part) {
-          AppendUtf8(Out, part);
-          Units += part.size();
-        },
-        element, text);
+    WriteBlock([this](std::u16string_view part) { Append(part); }, element, text);
     if (Units >= PieceUnits) Flush();
   }
 
@@ -78,6 +80,30 @@ class TPageWriter {
   }
 
  private:
+  void Append(std::u16string_view part) {
+    if (LineCutUnits == 0) {
+      AppendUtf8(Out, part);
+      Units += part.size();
+      return;
+    }
+    while (!part.empty()) {
+      size_t n = std::min(part.size(), LineCutUnits);
+      if (n < part.size() && IsHighSurrogateUnit(part[n - 1])) ++n;
+      const std::u16string_view slice = part.substr(0, n);
+      AppendUtf8(Out, slice);
+      Units += n;
+      // The log's own "<" and ">" are references by now: each raw one opens or closes a tag.
+      const size_t open = slice.rfind(u'<'), close = slice.rfind(u'>');
+      if (open != close)
+        InTag = open != std::u16string_view::npos &&
+                (close == std::u16string_view::npos || open > close);
+      if (Units >= LineCutUnits && !InTag && !IsHighSurrogateUnit(slice.back())) Flush();
+      part.remove_prefix(n);
+    }
+  }
+
+  static bool IsHighSurrogateUnit(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
   void Flush() {
     Sink(Out);
     // A huge line leaves a huge buffer behind: give it back rather than keep it for small ones.
@@ -92,7 +118,9 @@ class TPageWriter {
   const TLogProcessor::TPageSink& Sink;
   std::string Out;
   size_t PieceUnits;
+  size_t LineCutUnits;
   size_t Units = 0;
+  bool InTag = false;
 };
 
 }  // namespace skribo

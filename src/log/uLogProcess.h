@@ -100,13 +100,16 @@ class TLogProcessor {
 
   // The same page, for a bounded memory: every stage runs on a chunk of lines at a time, and
   // each chunk's blocks go to the sink before the next chunk is read, so a page far larger than
-  // its log is never held. The status text is the one of a whole load (SProcessingLog), and the
-  // bar follows the share of the file read; the stage texts are not shown. For the converter.
+  // its log is never held. A piece may also end within a line once it holds LineCutFactor
+  // times the piece size, though never inside a tag. The status text is the one of a whole load
+  // (SProcessingLog), and the bar follows the share of the file read; the stage texts are not
+  // shown. For the converter.
   bool StreamLogToPageUtf8(const std::u16string& path, const TPageSink& sink);
   bool StreamLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink);
   // A chunk ends with the first whole line (continuation lines joined) that brings it to this
   // many UTF-16 units, counting one more for each line; tests make it small.
   static constexpr size_t ChunkUnits = size_t{1} << 16;
+  static constexpr size_t LineCutFactor = 4;
   void SetChunkUnits(size_t units) { ChunkUnitLimit = units; }
 
   // Pumps messages, steps the bar; false (and the view emptied) once a cancel was requested.

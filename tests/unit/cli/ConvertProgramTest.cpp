@@ -102,6 +102,7 @@ TEST(ConvertProgram, BadCommandLinesAndFilesAreRefusedWithAMessage) {
       {{"--exe-name", "a", "--exe-name", "b", Emoticons}, 1, "given more than once"},
       {{"--exe-name", "a/b", Emoticons}, 1, "--exe-name"},
       {{"--exe-name", "a\"b", Emoticons}, 1, "--exe-name"},
+      {{"--exe-name", "a>b", Emoticons}, 1, "--exe-name"},
       {{missing}, 1, "cannot open log \"" + missing + "\": No such file or directory"},
       {{dir.Path.string()}, 1, "Is a directory"},
       {{"--ini", missing, Emoticons}, 1, "cannot open INI file"},

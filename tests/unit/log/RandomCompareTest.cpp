@@ -50,7 +50,7 @@ void ExpectStreamedPage(const std::string& log, const TRecOptions& options,
   const test::TPageRun run = test::StreamBytes(processor, log);
   const std::string where = what + ", chunks of " + std::to_string(chunkUnits);
   EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << where;
-  EXPECT_EQ(test::PieceProblem(run, options, pieceUnits), "") << where;
+  EXPECT_EQ(test::PieceProblem(run, options, pieceUnits, true), "") << where;
   if (run.Page() != expected)
     ADD_FAILURE() << where << " streamed: " << FirstDifference(run.Page(), expected);
 }
@@ -203,6 +203,14 @@ TEST(RandomCompare, MegabyteLinesConvert) {
     ++blocks;
   EXPECT_EQ(blocks, 2u + 400 + 3 + 58 + 1 + 5);
   EXPECT_NE(page.find("&amp;&amp;&amp;"), std::string::npos);
+
+  // Streamed, the long lines are cut into several pieces, never inside a tag.
+  TLogProcessor streamer(host, DefaultOptions());
+  const test::TPageRun streamed = test::StreamBytes(streamer, log);
+  EXPECT_EQ(test::PieceProblem(streamed, DefaultOptions(), TLogProcessor::PagePieceUnits, true),
+            "");
+  EXPECT_GT(streamed.Pieces.size(), run.Pieces.size());
+  EXPECT_TRUE(streamed.Page() == page);
 }
 
 }  // namespace
