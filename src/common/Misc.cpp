@@ -1,6 +1,8 @@
 #include "common/Misc.h"
 
 #include "common/CaseFold.h"
+#include "common/TextSearch.h"
+#include "common/WorkPoll.h"
 
 namespace skribo {
 
@@ -57,8 +59,9 @@ std::u16string ReplaceText(std::u16string_view s, std::u16string_view oldText,
   std::u16string out;
   out.reserve(s.size());
   if (!(flags & rfIgnoreCase)) {
+    const TTextSearcher searcher(oldText);
     size_t from = 0;
-    for (size_t p; (p = s.find(oldText, from)) != std::u16string_view::npos;) {
+    for (size_t p; (p = searcher.Find(s, from)) != std::u16string_view::npos;) {
       out.append(s.substr(from, p - from)).append(newText);
       from = p + oldText.size();
       if (!all) break;
@@ -134,6 +137,7 @@ std::vector<std::u16string> SplitTextLines(std::u16string_view text) {
       continue;
     }
     lines.emplace_back(text.substr(start, i - start));
+    TWorkPoll::Tick(i - start + 1);
     if (i < n && text[i] == u'\r') ++i;
     if (i < n && text[i] == u'\n') ++i;
     if (i < n && text[i] == 0x2028) ++i;

@@ -4,6 +4,7 @@
 #include "common/EntityTable.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/WorkPoll.h"
 
 namespace skribo {
 
@@ -169,10 +170,14 @@ bool IsEmailAddress(std::u16string_view word) {
   return last != word.size() - 1;
 }
 
-// Whether any prefix occurs in the line: an "@", a "://", or a bare-host prefix before a ".".
+// Whether any prefix occurs in the line outside its tags: an "@", a "://", or a bare-host prefix
+// before a ".". A "false" spares the splitting of lines that hold only text and images.
 bool MayHoldLinkWord(std::u16string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
     switch (line[i]) {
+      case u'<':  // the page's own tags hold no link word: an image's address is not one
+        i += TagLength(line.substr(i)) - 1;
+        break;
       case u'@':
         return true;
       case u':':
@@ -213,6 +218,7 @@ void ConvertLinksInLine(std::u16string& line, std::u16string_view target) {
   out.reserve(line.size() + 128);
   bool linked = false;
   ForEachLinkToken(line, [&](std::u16string_view token) {
+    TWorkPoll::Tick(token.size());
     int row = LinkPrefixOf(token);
     if (row < 0) {
       out.append(token);

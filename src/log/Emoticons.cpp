@@ -4,6 +4,7 @@
 
 #include "common/CaseFold.h"
 #include "common/Misc.h"
+#include "common/WorkPoll.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -140,6 +141,7 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
   const TFirstCharIndex& index = FirstChars();
   const TAsciiFold& fold = AsciiFold();
   for (size_t i = 0; i < line.size(); ++i) {
+    if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
     const unsigned char f = fold.Of[line[i]];
     if (!index.Starts[f]) continue;
     for (int code : index.ByChar[f])
@@ -159,6 +161,7 @@ void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
       std::fill_n(Taken.begin() + w.Start, w.Length, 1);
   Accepted.clear();
   for (const TCandidate& c : Candidates) {
+    TWorkPoll::Tick(c.Length);
     if (hasReferences && references.Cuts(c.Start, c.Length)) continue;
     if (std::any_of(Taken.begin() + c.Start, Taken.begin() + c.Start + c.Length,
                     [](unsigned char t) { return t != 0; }))

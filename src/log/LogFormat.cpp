@@ -1,6 +1,7 @@
 #include "log/LogFormat.h"
 
 #include "common/Misc.h"
+#include "common/TextSearch.h"
 #include "common/u_ResourceString.h"
 #include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
@@ -50,29 +51,25 @@ TNameChangePattern MakeNameChangePattern(std::u16string_view rawPattern) {
 }
 
 bool TLineStep::RunNameChange(size_t i, const std::u16string& line, size_t namePosition,
-                              std::vector<std::u16string>& participants,
-                              TLineClasses& classes) const {
+                              const TNameMatcher::TMatch& first,
+                              std::vector<std::u16string>& participants, TLineClasses& classes) {
   if (line.size() < namePosition + 1 || line[namePosition - 1] != u'*' ||
       line[namePosition] != u' ')
     return false;
-  bool anyOccurs = false;
-  for (const std::u16string& name : participants)
-    anyOccurs = anyOccurs || Pos(name, line) > 0;
-  if (!anyOccurs) return false;
+  if (first.Index == TNameMatcher::None) return false;  // no name occurs in the line
   const TNameChangePattern& pattern = Pattern();
   for (const std::u16string& piece : pattern.Pieces)
-    if (!piece.empty() && line.find(piece) == std::u16string::npos) return false;
+    if (!piece.empty() && TTextSearcher(piece).Find(line) == std::u16string::npos) return false;
   std::vector<std::u16string> values = ExtractPatternValues(
       pattern.Pattern, std::u16string_view(line).substr(namePosition + 1), u"%s");
   if (values.size() < 2) return false;
-  // The participant whose name is the old name; failing that, the first one named in both.
-  size_t target = participants.size();
-  for (size_t k = 0; k < participants.size() && target == participants.size(); ++k)
-    if (participants[k] == values[0]) target = k;
-  for (size_t k = 0; k < participants.size() && target == participants.size(); ++k)
-    if (Pos(participants[k], line) > 0 && Pos(participants[k], values[0]) > 0) target = k;
-  if (target == participants.size()) return false;
+  // The participant whose name is the old name; failing that, the first one named in both. The
+  // old name is a piece of the line, so a name that occurs in it occurs in the line as well.
+  size_t target = Matcher.Equal(values[0]);
+  if (target == TNameMatcher::None) target = Matcher.LowestOccurring(values[0]);
+  if (target == TNameMatcher::None) return false;
   participants[target] = values[1];
+  MatcherStale = true;
   classes[i] = '3';
   return true;
 }
@@ -86,7 +83,7 @@ void TLineStep::ApplyNameOptions(std::u16string& line, size_t namePosition,
   }
   if (!Options.ReTruncateLongContactNames) return;
   const size_t start = namePosition - 1 + (Options.ShowContactNamesBold ? 3 : 0);
-  const size_t end = line.find(name) + name.size();
+  const size_t end = TTextSearcher(name).Find(line) + name.size();
   const size_t limit =
       static_cast<size_t>(std::max<int>(0, Options.ReTruncateLongContactNamesChars));
   // Decoding never lengthens a text, so a segment within the limit stays as it is.
@@ -105,26 +102,18 @@ void TLineStep::ApplyNameOptions(std::u16string& line, size_t namePosition,
 }
 
 void TLineStep::Run(size_t i, std::u16string& line, size_t namePosition,
-                    std::vector<std::u16string>& participants, TLineClasses& classes) const {
-  if (!RunNameChange(i, line, namePosition, participants, classes)) {
-    size_t best = std::u16string::npos, chosen = 0;
-    for (size_t k = 0; k < participants.size(); ++k) {
-      if (participants[k].empty()) continue;
-      // Only an occurrence before the best so far can win: search no further than that.
-      const std::u16string_view within =
-          best == std::u16string::npos
-              ? std::u16string_view(line)
-              : std::u16string_view(line).substr(0, best + participants[k].size() - 1);
-      const size_t p = within.find(participants[k]);
-      if (p < best) {
-        best = p;
-        chosen = k;
-      }
-    }
-    if (best != std::u16string::npos) {
-      classes[i] = HexDigit(4 + static_cast<int>(chosen % 10));
-      if (best == namePosition - 1) ApplyNameOptions(line, namePosition, participants[chosen]);
-    }
+                    std::vector<std::u16string>& participants, TLineClasses& classes) {
+  if (MatcherStale) {
+    Matcher.Build(participants);
+    MatcherStale = false;
+  }
+  // The earliest name in the line; on equal starts the participant listed first.
+  const TNameMatcher::TMatch first = Matcher.First(line);
+  if (!RunNameChange(i, line, namePosition, first, participants, classes) &&
+      first.Index != TNameMatcher::None) {
+    classes[i] = HexDigit(4 + static_cast<int>(first.Index % 10));
+    if (first.Start == namePosition - 1)
+      ApplyNameOptions(line, namePosition, participants[first.Index]);
   }
   if (Options.DontShowTimestamp && HasTimestamp(line)) line.erase(0, line.find(u']') + 1);
 }
@@ -154,10 +143,14 @@ TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
         inHeaderBox = !inHeaderBox;
         if (inHeaderBox) {
           participants.clear();
+          step.ParticipantsChanged();
           timestampWidth = -1;
         }
       }
-      if (StartsWith(line, u"|    ")) participants.push_back(ParticipantName(line));
+      if (StartsWith(line, u"|    ")) {
+        participants.push_back(ParticipantName(line));
+        step.ParticipantsChanged();
+      }
       continue;
     }
     if (timestampWidth == -1)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "log/NameMatcher.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -24,17 +25,23 @@ class TLineStep {
   TLineStep(const TRecOptions& options, std::function<const TNameChangePattern&()> pattern)
       : Options(options), Pattern(std::move(pattern)) {}
 
+  // To be called whenever the list of participants changed other than through Run.
+  void ParticipantsChanged() { MatcherStale = true; }
   void Run(size_t i, std::u16string& line, size_t namePosition,
-           std::vector<std::u16string>& participants, TLineClasses& classes) const;
+           std::vector<std::u16string>& participants, TLineClasses& classes);
 
  private:
   bool RunNameChange(size_t i, const std::u16string& line, size_t namePosition,
-                     std::vector<std::u16string>& participants, TLineClasses& classes) const;
+                     const TNameMatcher::TMatch& first, std::vector<std::u16string>& participants,
+                     TLineClasses& classes);
   void ApplyNameOptions(std::u16string& line, size_t namePosition,
                         const std::u16string& name) const;
 
   const TRecOptions& Options;
   std::function<const TNameChangePattern&()> Pattern;
+  // All participants' names, built again only after the list changed.
+  TNameMatcher Matcher;
+  bool MatcherStale = true;
 };
 
 }  // namespace skribo

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/WorkPoll.h"
+
 namespace skribo {
 
 TLogLineReader::TLogLineReader(std::string_view fileBytes) : FileSize(fileBytes.size()) {
@@ -71,6 +73,7 @@ bool TLogLineReader::Next(std::u16string& line) {
       continue;
     }
     Decode(line, start, i);
+    TWorkPoll::Tick(i - start + 1);
     if (i < Count && UnitAt(i) == u'\r') ++i;
     if (i < Count && UnitAt(i) == u'\n') ++i;
     if (IsLineSeparatorAt(i)) i += Encoding == TTextEncoding::Utf8 ? 3 : 1;

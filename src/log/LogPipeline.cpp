@@ -3,8 +3,10 @@
 
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/WorkPoll.h"
 #include "common/u_ResourceString.h"
 #include "log/Emoticons.h"
+#include "log/LoadPoll.h"
 #include "log/PageWriter.h"
 #include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
@@ -35,6 +37,7 @@ void TLogProcessor::SetStatusText(const std::u16string& stageFormat, std::u16str
 
 bool TLogProcessor::ReportProgress(int delta) {
   Host.ProcessMessages();
+  TWorkPoll::GaveWay();
   Host.StepProgress(delta);
   if (State.CancelLoad) {
     Host.ClearView();
@@ -53,6 +56,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
       return c >= 256 || (c < 160 && c != u'&' && c != u'"' && c != u'<' && c != u'>');
     });
     if (!plain) line = EncodeEntities(line);
+    TWorkPoll::Tick(line.size());
   }
   if (!ReportProgress(50)) return {};
   return lines;
@@ -66,25 +70,34 @@ bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
   for (int row = 0; row < EmoticonRows; ++row) {
     if (!progress.Add(200.0L / 39.0L)) return false;
     const size_t from = n * row / EmoticonRows, to = n * (row + 1) / EmoticonRows;
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = from; i < to; ++i) {
       replacer.ReplaceInLine(lines[i]);
+      TWorkPoll::Tick(lines[i].size());
+    }
   }
   return true;
 }
 
 void TLogProcessor::ConvertLinks(TLines& lines, std::u16string_view target) {
-  for (std::u16string& line : lines)
+  for (std::u16string& line : lines) {
     ConvertLinksInLine(line, target);
+    TWorkPoll::Tick(line.size());
+  }
 }
 
 bool TLogProcessor::ConvertLogToPageUtf8(const std::u16string& path, const TPageSink& sink) {
   State.CurrentLogPath = path;
-  return ConvertLinesToPageUtf8(LoadLogLines(path), sink);
+  TLoadPoll poll(Host, State, PollIntervalMs);
+  return poll.Run(
+      sink, [&](const TPageSink& out) { return ConvertLinesToPageUtf8(LoadLogLines(path), out); });
 }
 
 bool TLogProcessor::ConvertLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink) {
   State.CurrentLogPath.clear();
-  return ConvertLinesToPageUtf8(SplitLogBytes(fileBytes), sink);
+  TLoadPoll poll(Host, State, PollIntervalMs);
+  return poll.Run(sink, [&](const TPageSink& out) {
+    return ConvertLinesToPageUtf8(SplitLogBytes(fileBytes), out);
+  });
 }
 
 bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) {
@@ -98,6 +111,7 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
   TPageWriter page(sink, Options, PieceUnits);
   for (size_t i = 0; i < lines.size(); ++i) {
     page.AddBlock(ElementOfDigit(classes[i]), lines[i]);
+    TWorkPoll::Tick(lines[i].size());
     std::u16string().swap(lines[i]);
   }
   page.Finish();

@@ -88,6 +88,8 @@ class TLogProcessor {
   // that a large page need not be held whole; tests make it small to cut between most lines.
   static constexpr size_t PagePieceUnits = size_t{1} << 18;
   void SetPieceUnits(size_t units) { PieceUnits = units; }
+  // Within a long step the window gets its turn after this many milliseconds; tests make it 0.
+  void SetPollInterval(uint32_t milliseconds) { PollIntervalMs = milliseconds; }
 
   // The whole page in UTF-8, handed to sink in pieces of whole lines: the style sheet comes with
   // the first piece, the tail is the last. Nothing is handed over, and the result is false, when
@@ -137,6 +139,7 @@ class TLogProcessor {
   std::u16string ProgramFileName = u"skribo";
   size_t PieceUnits = PagePieceUnits;
   size_t ChunkUnitLimit = ChunkUnits;
+  uint32_t PollIntervalMs = 40;
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.
   bool LinesJoined = false;

@@ -235,7 +235,6 @@ class TGenerator {
   std::u16string Fragment();
   void BodyLine();
   std::u16string NewName(const std::u16string& old);
-  std::string Encode(const std::u16string& text, TLogEncoding e) const;
 };
 
 std::u16string TGenerator::Timestamp() {
@@ -437,7 +436,35 @@ void TGenerator::Conversation() {
     BodyLine();
 }
 
-std::string TGenerator::Encode(const std::u16string& text, TLogEncoding e) const {
+std::string TGenerator::Run() {
+  TLogEncoding encoding = Options.Encoding;
+  if (encoding == TLogEncoding::Random)
+    encoding = Rng.Pick(std::vector<TLogEncoding>{TLogEncoding::Utf16LE, TLogEncoding::Utf16BE,
+                                                  TLogEncoding::Utf8, TLogEncoding::Windows1252});
+  const size_t targetUnits = Options.TargetBytes / BytesPerUnit(encoding);
+  do
+    Conversation();
+  while (Units < targetUnits);
+
+  std::u16string lineBreak = u"\r\n";
+  if (Stress && Rng.Percent(15)) lineBreak = Rng.Pick(Strings{u"\n", u"\r", u"\u2028"});
+  if (Stress && Rng.Percent(5) && Lines.size() > 3) {
+    // A NUL near the end cuts the text there.
+    auto& line = Lines[Lines.size() - 1 - Rng.Below(3)];
+    line.insert(Rng.Below(uint32_t(line.size() + 1)), 1, u'\0');
+  }
+  std::u16string text;
+  if (Stress && Rng.Percent(3)) text = Rng.Percent(50) ? u"\r\n" : u" ";  // not a log
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    text += Lines[i];
+    if (i + 1 < Lines.size() || Rng.Percent(80)) text += lineBreak;
+  }
+  return EncodeLogText(text, encoding);
+}
+
+}  // namespace
+
+std::string EncodeLogText(const std::u16string& text, TLogEncoding e) {
   std::string bytes;
   switch (e) {
     case TLogEncoding::Utf16LE:
@@ -488,34 +515,6 @@ std::string TGenerator::Encode(const std::u16string& text, TLogEncoding e) const
       return bytes;
   }
 }
-
-std::string TGenerator::Run() {
-  TLogEncoding encoding = Options.Encoding;
-  if (encoding == TLogEncoding::Random)
-    encoding = Rng.Pick(std::vector<TLogEncoding>{TLogEncoding::Utf16LE, TLogEncoding::Utf16BE,
-                                                  TLogEncoding::Utf8, TLogEncoding::Windows1252});
-  const size_t targetUnits = Options.TargetBytes / BytesPerUnit(encoding);
-  do
-    Conversation();
-  while (Units < targetUnits);
-
-  std::u16string lineBreak = u"\r\n";
-  if (Stress && Rng.Percent(15)) lineBreak = Rng.Pick(Strings{u"\n", u"\r", u"\u2028"});
-  if (Stress && Rng.Percent(5) && Lines.size() > 3) {
-    // A NUL near the end cuts the text there.
-    auto& line = Lines[Lines.size() - 1 - Rng.Below(3)];
-    line.insert(Rng.Below(uint32_t(line.size() + 1)), 1, u'\0');
-  }
-  std::u16string text;
-  if (Stress && Rng.Percent(3)) text = Rng.Percent(50) ? u"\r\n" : u" ";  // not a log
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    text += Lines[i];
-    if (i + 1 < Lines.size() || Rng.Percent(80)) text += lineBreak;
-  }
-  return Encode(text, encoding);
-}
-
-}  // namespace
 
 std::string GenerateLog(uint32_t seed, const TLogGenOptions& options) {
   return TGenerator(seed, options).Run();

@@ -26,6 +26,11 @@ struct TLogGenOptions {
   std::u16string NameChangePattern = u"%s is now known as %s";
 };
 
+// The text as a log file's bytes: with a byte-order mark for the Unicode forms; lone surrogates
+// kept (as three-byte forms in UTF-8); in the code page a character it cannot hold is one "?".
+// Random is not an encoding here.
+std::string EncodeLogText(const std::u16string& text, TLogEncoding e);
+
 // The bytes of a log file, the same for the same seed and options.
 std::string GenerateLog(uint32_t seed, const TLogGenOptions& options);
 

@@ -28,6 +28,11 @@ struct TGoldenCase {
   fs::path Log, Golden, Ini, Language;  // Ini and Language may be empty
 };
 
+// Test names and failures show the case's name rather than its bytes.
+void PrintTo(const TGoldenCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 struct TReviewedCase {
   const char* Log;
   const char* Golden;

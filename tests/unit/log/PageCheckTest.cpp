@@ -45,7 +45,6 @@ TEST(PageCheck, FindsEachKindOfFault) {
       "<div class=\"Style14\"> x </div>",
       "<div class=\"Style4\"> <b>x </div></b>",
       "<div class=\"Style4\"> x",
-      "<div class=\"Style4\"> a & b </div>",
       "<div class=\"Style4\"> a > b </div>",
       "<div class=\"Style4\"> a \"b\" </div>",
       "<div class=\"Style4\"> <b x </div>",

@@ -1,0 +1,158 @@
+#include "log/NameMatcher.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/WorkPoll.h"
+
+namespace skribo {
+
+namespace {
+
+// Work on a line is reported in steps of this many units.
+constexpr size_t PollUnits = 4096;
+
+}  // namespace
+
+// Names go into the trie in sorted order, so every node's children arrive in ascending order of
+// their unit and a new child is always the last one: the edges need no sorting afterwards.
+void TNameMatcher::Build(const std::vector<std::u16string>& names) {
+  Nodes.assign(1, TNode{});
+  Edges.clear();
+  EmptyIndex = None;
+  LongestName = 0;
+  std::vector<size_t> order(names.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return names[a] < names[b]; });
+
+  // The trie as first-child / next-sibling lists, then laid out breadth first into Edges.
+  std::vector<uint32_t> firstChild(1, NoNode), lastChild(1, NoNode), nextSibling(1, NoNode);
+  std::vector<char16_t> unitOf(1, 0);
+  for (size_t k : order) {
+    const std::u16string& name = names[k];
+    if (name.empty()) {
+      EmptyIndex = std::min(EmptyIndex, k);
+      continue;
+    }
+    LongestName = std::max(LongestName, name.size());
+    uint32_t node = 0;
+    for (char16_t unit : name) {
+      const uint32_t last = lastChild[node];
+      if (last != NoNode && unitOf[last] == unit) {
+        node = last;
+        continue;
+      }
+      const auto child = static_cast<uint32_t>(Nodes.size());
+      Nodes.push_back(TNode{});
+      Nodes.back().Depth = Nodes[node].Depth + 1;
+      firstChild.push_back(NoNode);
+      lastChild.push_back(NoNode);
+      nextSibling.push_back(NoNode);
+      unitOf.push_back(unit);
+      (last == NoNode ? firstChild[node] : nextSibling[last]) = child;
+      lastChild[node] = child;
+      node = child;
+    }
+    Nodes[node].Index = std::min(Nodes[node].Index, k);
+  }
+
+  std::vector<uint32_t> queue{0};
+  queue.reserve(Nodes.size());
+  Nodes[0].Output = NoNode;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const uint32_t node = queue[head];
+    TNode& n = Nodes[node];
+    n.FirstEdge = static_cast<uint32_t>(Edges.size());
+    for (uint32_t c = firstChild[node]; c != NoNode; c = nextSibling[c]) {
+      Edges.push_back({unitOf[c], c});
+      queue.push_back(c);
+    }
+    n.EdgeCount = static_cast<uint32_t>(Edges.size()) - n.FirstEdge;
+    // The failure link of a child: the longest proper suffix of its text that is in the trie.
+    // Shallower nodes come first in the queue, so their links are ready.
+    for (uint32_t e = n.FirstEdge; e < n.FirstEdge + n.EdgeCount; ++e) {
+      const uint32_t child = Edges[e].Target;
+      uint32_t fail = 0;
+      if (node != 0) fail = Step(Nodes[node].Fail, Edges[e].Unit);
+      TNode& c = Nodes[child];
+      c.Fail = fail;
+      c.Output = c.Index != None ? child : Nodes[fail].Output;
+    }
+  }
+  Seen.assign(Nodes.size(), 0);
+  SeenStamp = 0;
+}
+
+uint32_t TNameMatcher::Child(uint32_t node, char16_t unit) const {
+  const TNode& n = Nodes[node];
+  const TEdge* first = Edges.data() + n.FirstEdge;
+  const TEdge* last = first + n.EdgeCount;
+  const TEdge* e = std::lower_bound(first, last, unit,
+                                    [](const TEdge& edge, char16_t u) { return edge.Unit < u; });
+  return e != last && e->Unit == unit ? e->Target : NoNode;
+}
+
+uint32_t TNameMatcher::Step(uint32_t node, char16_t unit) const {
+  while (true) {
+    const uint32_t child = Child(node, unit);
+    if (child != NoNode) return child;
+    if (node == 0) return 0;
+    node = Nodes[node].Fail;
+  }
+}
+
+// At each end position the deepest name ending there starts earliest, which gives the earliest
+// start of all; the names starting there are then the names on the trie path of the text from
+// that start. A name ending LongestName or more units after the best start cannot start before it.
+TNameMatcher::TMatch TNameMatcher::First(std::u16string_view text) const {
+  size_t best = None;
+  uint32_t node = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (best != None && i >= best + LongestName) break;
+    if (i % PollUnits == PollUnits - 1) TWorkPoll::Tick(PollUnits);
+    node = Step(node, text[i]);
+    const uint32_t output = Nodes[node].Output;
+    if (output != NoNode) best = std::min(best, i + 1 - Nodes[output].Depth);
+  }
+  if (best == None) return {};
+  TMatch match{None, best};
+  node = 0;
+  for (size_t i = best; i < text.size() && i < best + LongestName; ++i) {
+    node = Child(node, text[i]);
+    if (node == NoNode) break;
+    match.Index = std::min(match.Index, Nodes[node].Index);
+  }
+  return match;
+}
+
+size_t TNameMatcher::Equal(std::u16string_view text) const {
+  if (text.empty()) return EmptyIndex;
+  uint32_t node = 0;
+  for (char16_t unit : text)
+    if ((node = Child(node, unit)) == NoNode) return None;
+  return Nodes[node].Index;
+}
+
+// Every name that occurs is on the output chain of a node the text reaches; a chain already
+// walked for this text is not walked again, which keeps the whole search linear.
+size_t TNameMatcher::LowestOccurring(std::u16string_view text) {
+  if (++SeenStamp == 0) {
+    std::fill(Seen.begin(), Seen.end(), 0);
+    SeenStamp = 1;
+  }
+  size_t lowest = None;
+  uint32_t node = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i % PollUnits == PollUnits - 1) TWorkPoll::Tick(PollUnits);
+    node = Step(node, text[i]);
+    for (uint32_t t = Nodes[node].Output; t != NoNode && Seen[t] != SeenStamp;
+         t = Nodes[Nodes[t].Fail].Output) {
+      Seen[t] = SeenStamp;
+      lowest = std::min(lowest, Nodes[t].Index);
+    }
+  }
+  return lowest;
+}
+
+}  // namespace skribo
