@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +39,7 @@ constexpr const char* Usage =
     "                        (default: Velmora's current one, as the viewer finds it through the\n"
     "                        registry in $XDG_CONFIG_HOME/skribo/registry)\n"
     "  --exe-name NAME       program name in the emoticon image addresses (default: skribo)\n"
-    "  --standalone          put the emoticon images into the page itself\n"
+    "  --standalone          put the emoticon images into the page itself, each once\n"
     "  -o OUT                write to OUT instead of standard output\n"
     "  --help                show this text\n"
     "Exit status: 0 done, 1 error, 2 the file is not a Velmora log.\n";
@@ -123,30 +124,32 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-// Log text reaches the page entity-encoded, so every src=" in it is one of our image tags (whole,
-// or cut in two by a link that took its first half).
-std::string EmbedEmoticons(std::string_view page, const std::string& exeName) {
+// A standalone page holds each image it shows once: a rule of its style sheet gives every image
+// tag of that number its picture as CSS content, and the body stays the plain page's. Chromium and
+// Firefox both show an image so. Only the image tags have "src", and the address ends with the
+// image's number.
+using TUsedImages = std::bitset<EmoticonImageCount + 1>;
+
+void NoteImages(std::string_view piece, const std::string& exeName, TUsedImages& used) {
   const std::string head = "src=\"res://" + exeName + "/GIF/";
-  std::vector<std::string> uris(EmoticonImageCount + 1);
-  std::string out;
-  out.reserve(page.size());
-  size_t from = 0;
-  for (size_t p; (p = page.find(head, from)) != std::string::npos;) {
+  for (size_t p = piece.find(head); p != std::string::npos; p = piece.find(head, p + 1)) {
     size_t digits = p + head.size(), end = digits;
-    while (end < page.size() && end - digits < 3 && page[end] >= '0' && page[end] <= '9')
+    while (end < piece.size() && end - digits < 3 && piece[end] >= '0' && piece[end] <= '9')
       ++end;
-    int n = end > digits ? std::stoi(std::string(page.substr(digits, end - digits))) : 0;
-    if (n < 1 || n > EmoticonImageCount || end >= page.size() || page[end] != '"') {
-      out.append(page.substr(from, digits - from));
-      from = digits;
-      continue;
-    }
-    if (uris[n].empty()) uris[n] = "data:image/gif;base64," + Base64(EmoticonGif(n));
-    out.append(page.substr(from, p - from)).append("src=\"").append(uris[n]);
-    from = end;
+    int n = end > digits ? std::stoi(std::string(piece.substr(digits, end - digits))) : 0;
+    if (n >= 1 && n <= EmoticonImageCount && end < piece.size() && piece[end] == '"')
+      used.set(static_cast<size_t>(n));
   }
-  out.append(page.substr(from));
-  return out;
+}
+
+std::string ImageRules(const TUsedImages& used) {
+  std::string rules;
+  for (int n = 1; n <= EmoticonImageCount; ++n) {
+    if (!used.test(static_cast<size_t>(n))) continue;
+    rules += "img[src$=\"/GIF/" + std::to_string(n) + "\"] { content: url(data:image/gif;base64,";
+    rules += Base64(EmoticonGif(n)) + "); }\r\n";
+  }
+  return rules;
 }
 
 // Standard output, or a file that replaces OUT only once the page is whole, so that OUT is never
@@ -196,8 +199,10 @@ int Run(int argc, char** argv) {
   const std::string& log = args.Logs.front();
   const std::u16string logPath = DecodeUtf8(log);
   const std::string exeName = args.ExeName.value_or("skribo");
-  if (exeName.empty() || exeName.find_first_of("/\r\n\t") != std::string::npos)
-    throw TUsageError("--exe-name needs a file name without \"/\" or line breaks");
+  // A quote or an angle bracket would end the page's image tags early.
+  if (exeName.empty() || exeName.find_first_of("/\"<>\r\n\t") != std::string::npos)
+    throw TUsageError(
+        "--exe-name needs a file name without \"/\", quotes, angle brackets or line breaks");
 
   TRecOptions options = DefaultOptions();
   if (args.Ini) {
@@ -227,12 +232,31 @@ int Run(int argc, char** argv) {
   processor.SetProgramFileName(DecodeUtf8(exeName));
   processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
 
-  // The page arrives in pieces of whole lines, and no image tag spans two lines.
-  bool converted = processor.ConvertLogToPageUtf8(logPath, [&](std::string_view piece) {
-    if (args.Standalone)
-      output.Write(EmbedEmoticons(piece, exeName));
-    else
+  // The images a standalone page shows are known only once its body is made: a first, silent
+  // run finds them. No piece of the page ends inside a tag.
+  std::string rules;
+  if (args.Standalone) {
+    TTerminalProgress silent(false);
+    TLogProcessor scan(silent, options);
+    scan.SetProgramFileName(DecodeUtf8(exeName));
+    scan.SetNameChangePattern(GetHostNameChangePattern(languageFile));
+    TUsedImages used;
+    scan.StreamLogToPageUtf8(logPath,
+                             [&](std::string_view piece) { NoteImages(piece, exeName, used); });
+    rules = ImageRules(used);
+  }
+  bool first = true;
+  bool converted = processor.StreamLogToPageUtf8(logPath, [&](std::string_view piece) {
+    // The first piece opens with the style sheet.
+    const size_t sheetEnd = first && !rules.empty() ? piece.find("</style>") : std::string::npos;
+    first = false;
+    if (sheetEnd == std::string::npos) {
       output.Write(piece);
+      return;
+    }
+    output.Write(piece.substr(0, sheetEnd));
+    output.Write(rules);
+    output.Write(piece.substr(sheetEnd));
   });
   progress.Finish();
   if (!converted) {
@@ -248,11 +272,10 @@ int Run(int argc, char** argv) {
 }  // namespace skribo
 
 int main(int argc, char** argv) {
-  // One conversion allocates and frees many large blocks: keep freed memory for reuse instead of
-  // handing it back to the system and faulting it in again.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_TOP_PAD, 64 << 20);
+  // Large blocks (a long line at some stage) go back to the system when freed. Left to itself,
+  // malloc raises this bound to the largest block freed so far and then keeps such blocks in
+  // its heap, where the next long line may not fit them: the peak would grow with each.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   try {
     return skribo::Run(argc, argv);
   } catch (const skribo::TUsageError& e) {

@@ -128,9 +128,8 @@ TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
     if (!pattern) pattern = MakeNameChangePattern(NameChangePattern);
     return *pattern;
   });
-  std::vector<std::u16string> participants;
-  bool inHeaderBox = false;
-  long timestampWidth = -1;
+  // The walk goes on from the lines before: a streamed conversion hands the log over in chunks.
+  auto& [participants, inHeaderBox, timestampWidth] = Walk;
   TProgressAccumulator progress(*this);
   const long double share = lines.empty() ? 0 : 300.0L / lines.size();
 

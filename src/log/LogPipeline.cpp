@@ -7,6 +7,7 @@
 #include "common/u_ResourceString.h"
 #include "log/Emoticons.h"
 #include "log/LoadPoll.h"
+#include "log/PageWriter.h"
 #include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
 #include "platform/PathNames.h"
@@ -16,42 +17,6 @@ namespace skribo {
 namespace {
 
 constexpr int EmoticonRows = EmoticonImageCount;
-
-// Appends "<div class="StyleN"> text </div>" and CR LF, with every pair of blanks of the block's
-// text (its two framing blanks included) written as two no-break spaces, pairs taken left to
-// right. The blanks keep the tags out of the first and last word, so the emoticon and link stages
-// give the same result on the bare text as on the block.
-void AppendBlock(std::u16string& body, int element, std::u16string_view text) {
-  constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
-  body.append(u"<div class=\"Style");
-  if (element >= 10) body.push_back(u'1');
-  body.push_back(static_cast<char16_t>(u'0' + element % 10));
-  body.append(u"\">");
-  if (text.empty()) {
-    body.append(Pair).append(u"</div>\r\n");
-    return;
-  }
-  if (text.front() == u' ') {
-    body.append(Pair);
-    text.remove_prefix(1);
-  } else {
-    body.push_back(u' ');
-  }
-  size_t from = 0;
-  for (size_t p; (p = text.find(u"  ", from)) != std::u16string_view::npos; from = p + 2)
-    body.append(text.substr(from, p - from)).append(Pair);
-  std::u16string_view tail = text.substr(from);
-  if (!tail.empty() && tail.back() == u' ') {
-    body.append(tail.substr(0, tail.size() - 1)).append(Pair);
-  } else {
-    body.append(tail).push_back(u' ');
-  }
-  body.append(u"</div>\r\n");
-}
-
-int ElementOfDigit(char digit) {
-  return digit <= '9' ? digit - '0' : digit - 'A' + 10;
-}
 
 }  // namespace
 
@@ -84,7 +49,7 @@ bool TLogProcessor::ReportProgress(int delta) {
 TLines TLogProcessor::PreprocessLog(TLines lines) {
   SetStatusText(std::u16string(SProcessingLogPreprocessing));
   if (!ReportProgress(0)) return {};
-  JoinContinuationLines(lines);
+  if (!LinesJoined) JoinContinuationLines(lines);
   if (!ReportProgress(50)) return {};
   for (std::u16string& line : lines) {
     const bool plain = std::all_of(line.begin(), line.end(), [](char16_t c) {
@@ -140,8 +105,22 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
     Host.ShowWarning(std::u16string(SInvalidLogFile));
     return false;
   }
+  Walk = {};
+  TLineClasses classes;
+  if (!RunStages(lines, classes)) return false;
+  TPageWriter page(sink, Options, PieceUnits);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    page.AddBlock(ElementOfDigit(classes[i]), lines[i]);
+    TWorkPoll::Tick(lines[i].size());
+    std::u16string().swap(lines[i]);
+  }
+  page.Finish();
+  return true;
+}
+
+bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
   lines = PreprocessLog(std::move(lines));
-  const TLineClasses classes = DetectLogFormat(lines);
+  classes = DetectLogFormat(lines);
 
   // The blocks themselves are written when the body is joined, at the end.
   SetStatusText(std::u16string(SProcessingLogApplyingFormat));
@@ -162,24 +141,6 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
     if (!ReportProgress(100)) return false;
   }
   Host.SetProgressPosition(950);
-
-  // Pieces end after whole blocks, so no piece splits a line, a tag, an entity or a surrogate
-  // pair; each is encoded to UTF-8 as it is handed over.
-  std::string out = EncodeUtf8(BuildStyleSheet(Options));
-  std::u16string piece;
-  piece.reserve(std::min(PieceUnits, PagePieceUnits) + 4096);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    AppendBlock(piece, ElementOfDigit(classes[i]), lines[i]);
-    TWorkPoll::Tick(lines[i].size());
-    std::u16string().swap(lines[i]);
-    if (piece.size() >= PieceUnits || i + 1 == lines.size()) {
-      AppendUtf8(out, piece);
-      sink(out);
-      out.clear();
-      piece.clear();
-    }
-  }
-  sink(EncodeUtf8(BuildDocumentTail()));
   return true;
 }
 

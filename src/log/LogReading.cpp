@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
 #include "common/EntityTable.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
-#include "common/WorkPoll.h"
+#include "log/LogLineReader.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -87,85 +86,13 @@ TFileBytes ReadLogFile(const std::u16string& path) {
   return file;
 }
 
-namespace {
-
-// Splits 8-bit or UTF-16 text into lines as it decodes it, without the whole text in between.
-// unitAt(k) reads unit k; copy(line, from, to) decodes units [from, to) into line.
-template <typename TUnitAt, typename TCopy>
-TLines SplitUnits(size_t count, TUnitAt unitAt, TCopy copy) {
-  TLines lines;
-  lines.reserve(count / 48 + 16);
-  size_t start = 0, i = 0;
-  while (i < count) {
-    const char16_t c = unitAt(i);
-    if (c > u'\r' && c != 0x2028) {
-      ++i;
-      continue;
-    }
-    if (c == 0) break;
-    if (c != u'\r' && c != u'\n' && c != 0x2028) {
-      ++i;
-      continue;
-    }
-    copy(lines.emplace_back(), start, i);
-    TWorkPoll::Tick(i - start + 1);
-    if (i < count && unitAt(i) == u'\r') ++i;
-    if (i < count && unitAt(i) == u'\n') ++i;
-    if (i < count && unitAt(i) == 0x2028) ++i;
-    start = i;
-  }
-  if (start < i) copy(lines.emplace_back(), start, i);
-  return lines;
-}
-
-}  // namespace
-
 TLines SplitLogBytes(std::string_view bytes) {
-  size_t mark = 0;
-  const TTextEncoding encoding = DetectEncoding(bytes, &mark);
-  bytes.remove_prefix(mark);
-  const char* data = bytes.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  switch (encoding) {
-    case TTextEncoding::Utf16LE:
-      if constexpr (std::endian::native == std::endian::little) {
-        return SplitUnits(
-            bytes.size() / 2,
-            [data](size_t k) {
-              char16_t c;
-              std::memcpy(&c, data + 2 * k, 2);
-              return c;
-            },
-            [data](std::u16string& line, size_t from, size_t to) {
-              line.resize(to - from);
-              std::memcpy(line.data(), data + 2 * from, 2 * (to - from));
-            });
-      }
-      [[fallthrough]];
-    case TTextEncoding::Utf16BE: {
-      const bool big = encoding == TTextEncoding::Utf16BE;
-      auto unitAt = [p, big](size_t k) {
-        return static_cast<char16_t>(big ? p[2 * k] << 8 | p[2 * k + 1]
-                                         : p[2 * k] | p[2 * k + 1] << 8);
-      };
-      return SplitUnits(bytes.size() / 2, unitAt,
-                        [unitAt](std::u16string& line, size_t from, size_t to) {
-                          line.resize(to - from);
-                          for (size_t k = from; k < to; ++k)
-                            line[k - from] = unitAt(k);
-                        });
-    }
-    case TTextEncoding::Utf8:
-      return SplitLogText(DecodeUtf8(bytes));
-    case TTextEncoding::Ansi:
-      break;
-  }
-  auto unitAt = [p](size_t k) { return FromWindows1252(p[k]); };
-  return SplitUnits(bytes.size(), unitAt, [unitAt](std::u16string& line, size_t from, size_t to) {
-    line.resize(to - from);
-    for (size_t k = from; k < to; ++k)
-      line[k - from] = unitAt(k);
-  });
+  TLogLineReader reader(bytes);
+  TLines lines;
+  lines.reserve(bytes.size() / 48 + 16);
+  for (std::u16string line; reader.Next(line);)
+    lines.push_back(std::move(line));
+  return lines;
 }
 
 TLines SplitLogText(std::u16string_view text) {

@@ -100,6 +100,20 @@ class TLogProcessor {
   // The same for the bytes of a log file already in memory; the status texts name no file.
   bool ConvertLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink);
 
+  // The same page, for a bounded memory: every stage runs on a chunk of lines at a time, and
+  // each chunk's blocks go to the sink before the next chunk is read, so a page far larger than
+  // its log is never held. A piece may also end within a line once it holds LineCutFactor
+  // times the piece size, though never inside a tag. The status text is the one of a whole load
+  // (SProcessingLog), and the bar follows the share of the file read; the stage texts are not
+  // shown. For the converter.
+  bool StreamLogToPageUtf8(const std::u16string& path, const TPageSink& sink);
+  bool StreamLogBytesToPageUtf8(std::string_view fileBytes, const TPageSink& sink);
+  // A chunk ends with the first whole line (continuation lines joined) that brings it to this
+  // many UTF-16 units, counting one more for each line; tests make it small.
+  static constexpr size_t ChunkUnits = size_t{1} << 16;
+  static constexpr size_t LineCutFactor = 4;
+  void SetChunkUnits(size_t units) { ChunkUnitLimit = units; }
+
   // Pumps messages, steps the bar; false (and the view emptied) once a cancel was requested.
   bool ReportProgress(int delta);
   // Shows stageFormat with "%s" replaced by the file-name part of path, by default the log
@@ -111,6 +125,9 @@ class TLogProcessor {
 
  private:
   bool ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink);
+  bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
+  // Every stage from preprocessing to links, with their status texts and progress.
+  bool RunStages(TLines& lines, TLineClasses& classes);
   TLines PreprocessLog(TLines lines);
   TLineClasses DetectLogFormat(TLines& lines);
   bool ReplaceEmoticons(TLines& lines);
@@ -121,7 +138,19 @@ class TLogProcessor {
   std::u16string NameChangePattern;
   std::u16string ProgramFileName = u"skribo";
   size_t PieceUnits = PagePieceUnits;
+  size_t ChunkUnitLimit = ChunkUnits;
   uint32_t PollIntervalMs = 40;
+  // Set where the lines come with their continuation lines joined already: joining again would
+  // take a line that continued an empty one for a continuation itself.
+  bool LinesJoined = false;
+
+  // Where the format detection stands between two lines.
+  struct TFormatWalk {
+    std::vector<std::u16string> Participants;
+    bool InHeaderBox = false;
+    long TimestampWidth = -1;
+  };
+  TFormatWalk Walk;
 };
 
 }  // namespace skribo

@@ -2,7 +2,7 @@
 // and against the structure a page may have.
 // The first byte picks the rendering options; the rest is the log file. The page is joined from
 // the pieces the product hands over, once at their real size and once at a small size that puts
-// piece borders after nearly every line.
+// piece borders after nearly every line, and streamed as the converter does it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (run.Page() != expected) {
       std::fprintf(stderr, "pieces of %zu: the page differs from the literal model's page\n",
                    units);
+      std::abort();
+    }
+
+    // The converter's streamed run, with chunk borders after most lines.
+    test::TFakePipelineHost streamHost;
+    TLogProcessor streamer(streamHost, options);
+    streamer.SetNameChangePattern(Pattern);
+    streamer.SetPieceUnits(units);
+    streamer.SetChunkUnits(1 + size % 13);
+    const test::TPageRun streamed = test::StreamBytes(streamer, bytes);
+    const std::string streamProblem = test::PieceProblem(streamed, options, units, true);
+    if (!streamProblem.empty() || streamed.Page() != expected) {
+      std::fprintf(stderr, "streamed, pieces of %zu: %s\n", units,
+                   streamProblem.empty() ? "the page differs from the literal model's page"
+                                         : streamProblem.c_str());
       std::abort();
     }
   }

@@ -1,6 +1,8 @@
 // The converter as a built program: its command line, exit codes, messages and output files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "TestPaths.h"
 #include "oracle/Oracle.h"
 #include "resources/EmbeddedResources.h"
@@ -99,6 +101,8 @@ TEST(ConvertProgram, BadCommandLinesAndFilesAreRefusedWithAMessage) {
       {{Emoticons, "-o"}, 1, "option -o needs a value"},
       {{"--exe-name", "a", "--exe-name", "b", Emoticons}, 1, "given more than once"},
       {{"--exe-name", "a/b", Emoticons}, 1, "--exe-name"},
+      {{"--exe-name", "a\"b", Emoticons}, 1, "--exe-name"},
+      {{"--exe-name", "a>b", Emoticons}, 1, "--exe-name"},
       {{missing}, 1, "cannot open log \"" + missing + "\": No such file or directory"},
       {{dir.Path.string()}, 1, "Is a directory"},
       {{"--ini", missing, Emoticons}, 1, "cannot open INI file"},
@@ -108,6 +112,7 @@ TEST(ConvertProgram, BadCommandLinesAndFilesAreRefusedWithAMessage) {
        2,
        "The specified file is not a valid Velmora log file or has a wrong format.\n"},
       {{Fixtures + "/empty.txt"}, 2, "not a valid Velmora log file"},
+      {{"--standalone", Fixtures + "/not-a-log.txt"}, 2, "not a valid Velmora log file"},
   };
   for (const TCase& c : cases) {
     test::TProgramResult r = Convert(c.Args);
@@ -172,28 +177,37 @@ std::string DecodeBase64(std::string_view text) {
   return out;
 }
 
-TEST(ConvertProgram, StandalonePagesCarryTheImagesThemselves) {
-  test::TProgramResult plain = Convert({Emoticons});
-  test::TProgramResult standalone = Convert({"--standalone", Emoticons});
-  ASSERT_EQ(standalone.ExitCode, 0) << standalone.Err;
-  EXPECT_EQ(standalone.Out.find("res://"), std::string::npos);
+// Each image the page shows is in its style sheet once, as the content of the image tags with
+// its number; taking the rules out gives the plain page.
+TEST(ConvertProgram, StandalonePagesCarryEachImageOnce) {
+  for (const std::string name : {"skribo", "a:)b"}) {
+    test::TProgramResult plain = Convert({"--exe-name", name, Emoticons});
+    test::TProgramResult standalone = Convert({"--standalone", "--exe-name", name, Emoticons});
+    ASSERT_EQ(standalone.ExitCode, 0) << standalone.Err;
 
-  // Each data address holds exactly one of the images; putting the addresses back gives the
-  // plain page, so nothing else differs.
-  const std::string head = "src=\"data:image/gif;base64,";
-  std::string restored = standalone.Out;
-  size_t images = 0;
-  for (size_t p; (p = restored.find(head)) != std::string::npos; ++images) {
-    const size_t from = p + head.size(), end = restored.find('"', from);
-    const std::string gif = DecodeBase64(std::string_view(restored).substr(from, end - from));
-    int image = 0;
-    for (int n = 1; n <= 79 && !image; ++n)
-      if (EmoticonGif(n) == gif) image = n;
-    ASSERT_NE(image, 0);
-    restored.replace(p, end - p, "src=\"res://skribo/GIF/" + std::to_string(image));
+    std::set<int> shown;
+    const std::string address = "src=\"res://" + name + "/GIF/";
+    for (size_t p = plain.Out.find(address); p != std::string::npos;
+         p = plain.Out.find(address, p + 1))
+      shown.insert(std::stoi(plain.Out.substr(p + address.size())));
+    EXPECT_GT(shown.size(), 20u);
+
+    const std::string rule = "img[src$=\"/GIF/", data = "{ content: url(data:image/gif;base64,";
+    const size_t sheetEnd = standalone.Out.find("</style>");
+    std::string rest = standalone.Out;
+    std::set<int> ruled;
+    for (size_t p; (p = rest.find(rule)) != std::string::npos;) {
+      EXPECT_LT(p, sheetEnd);
+      const int image = std::stoi(rest.substr(p + rule.size()));
+      const size_t from = rest.find(data, p) + data.size(), end = rest.find(");", from);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(DecodeBase64(std::string_view(rest).substr(from, end - from)), EmoticonGif(image));
+      EXPECT_TRUE(ruled.insert(image).second) << image << " twice";
+      rest.erase(p, rest.find("\r\n", end) + 2 - p);
+    }
+    EXPECT_EQ(ruled, shown) << name;
+    EXPECT_EQ(rest, plain.Out) << name;
   }
-  EXPECT_GT(images, 30u);
-  EXPECT_EQ(restored, plain.Out);
 }
 
 }  // namespace

@@ -33,6 +33,27 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 // Small sizes put piece borders after every block of a small log.
 const size_t PieceSizes[] = {TLogProcessor::PagePieceUnits, 1, 2, 3, 7, 4096};
+// And chunk borders of a streamed conversion after every line, or every few lines.
+const size_t ChunkSizes[] = {TLogProcessor::ChunkUnits, 1, 2, 5, 60, 700, 4096};
+
+// The streamed page must be the one a whole conversion gives, cut by the same rule.
+void ExpectStreamedPage(const std::string& log, const TRecOptions& options,
+                        const std::u16string& pattern, const std::u16string& programName,
+                        size_t pieceUnits, size_t chunkUnits, const std::string& expected,
+                        const std::string& what) {
+  test::TFakePipelineHost host;
+  TLogProcessor processor(host, options);
+  processor.SetNameChangePattern(pattern);
+  processor.SetProgramFileName(programName);
+  processor.SetPieceUnits(pieceUnits);
+  processor.SetChunkUnits(chunkUnits);
+  const test::TPageRun run = test::StreamBytes(processor, log);
+  const std::string where = what + ", chunks of " + std::to_string(chunkUnits);
+  EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << where;
+  EXPECT_EQ(test::PieceProblem(run, options, pieceUnits, true), "") << where;
+  if (run.Page() != expected)
+    ADD_FAILURE() << where << " streamed: " << FirstDifference(run.Page(), expected);
+}
 
 TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
   test::TTempDir dir;
@@ -73,6 +94,9 @@ TEST(RandomCompare, ProductPageEqualsTheLiteralModel) {
     if (!page.empty()) {
       EXPECT_EQ(test::CheckPageStructure(page, {programName}), "") << "seed " << seed;
     }
+    ExpectStreamedPage(log, options, GetHostNameChangePattern(languageFile), programName, units,
+                       ChunkSizes[static_cast<size_t>(seed) % std::size(ChunkSizes)], expected,
+                       "seed " + std::to_string(seed));
     if (page != expected) {
       const std::string kept = "/tmp/skribo-mismatch-" + std::to_string(seed) + ".txt";
       test::WriteBytes(kept, log);
@@ -157,6 +181,9 @@ TEST(RandomCompare, HostileInputsConvertLikeTheModel) {
       const test::TPageRun run = test::ConvertBytes(processor, log);
       EXPECT_EQ(test::PieceProblem(run, DefaultOptions(), units), "") << log.size();
       EXPECT_EQ(run.Page(), expected) << log.size() << ", pieces of " << units;
+      for (size_t chunk : {size_t{1}, TLogProcessor::ChunkUnits})
+        ExpectStreamedPage(log, DefaultOptions(), u"", u"skribo", units, chunk, expected,
+                           "hostile log of " + std::to_string(log.size()) + " bytes");
     }
   }
 }
@@ -176,6 +203,14 @@ TEST(RandomCompare, MegabyteLinesConvert) {
     ++blocks;
   EXPECT_EQ(blocks, 2u + 400 + 3 + 58 + 1 + 5);
   EXPECT_NE(page.find("&amp;&amp;&amp;"), std::string::npos);
+
+  // Streamed, the long lines are cut into several pieces, never inside a tag.
+  TLogProcessor streamer(host, DefaultOptions());
+  const test::TPageRun streamed = test::StreamBytes(streamer, log);
+  EXPECT_EQ(test::PieceProblem(streamed, DefaultOptions(), TLogProcessor::PagePieceUnits, true),
+            "");
+  EXPECT_GT(streamed.Pieces.size(), run.Pieces.size());
+  EXPECT_TRUE(streamed.Page() == page);
 }
 
 }  // namespace

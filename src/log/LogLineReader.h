@@ -1,0 +1,38 @@
+// A log file's lines, decoded and handed out one at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/TextCodec.h"
+
+namespace skribo {
+
+// Decodes a file's bytes by their byte-order mark and splits them into lines as it goes, so that
+// neither the whole decoded text nor all its lines need be held at once. A line ends at CR, LF or
+// U+2028, and the sequence CR LF U+2028 (each part optional, in that order) is one line break;
+// the first NUL ends the text.
+class TLogLineReader {
+ public:
+  explicit TLogLineReader(std::string_view fileBytes);
+
+  // The next line into line; false, and line untouched, at the end of the text.
+  bool Next(std::u16string& line);
+  // The share of the file's bytes read so far, from 0 to 1.
+  double Consumed() const;
+
+ private:
+  char16_t UnitAt(size_t k) const;
+  bool IsLineSeparatorAt(size_t k) const;
+  void Decode(std::u16string& line, size_t from, size_t to) const;
+
+  std::string_view Bytes;  // the text after the byte-order mark
+  size_t FileSize;
+  TTextEncoding Encoding;
+  size_t UnitSize;  // bytes per unit: 2 for UTF-16, else 1 (UTF-8 is scanned byte by byte)
+  size_t Count;     // units in Bytes
+  size_t Position = 0;
+  bool Ended = false;
+};
+
+}  // namespace skribo

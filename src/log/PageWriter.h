@@ -1,0 +1,126 @@
+// The page's body written block by block and handed over in pieces of whole lines.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/TextCodec.h"
+#include "log/uLogProcess.h"
+
+namespace skribo {
+
+// The style element a line's class digit names.
+inline int ElementOfDigit(char digit) {
+  return digit <= '9' ? digit - '0' : digit - 'A' + 10;
+}
+
+// Writes "<div class="StyleN"> text </div>" and CR LF through emit, with every pair of blanks of
+// the block's text (its two framing blanks included) written as two no-break spaces, pairs taken
+// left to right. The blanks keep the tags out of the first and last word, so the emoticon and
+// link stages give the same result on the bare text as on the block. The parts never split a
+// surrogate pair.
+template <class TEmit>
+void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
+  constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
+  constexpr std::u16string_view Digits = u"0123456789";
+  emit(u"<div class=\"Style");
+  if (element >= 10) emit(u"1");
+  emit(Digits.substr(static_cast<size_t>(element % 10), 1));
+  emit(u"\">");
+  if (text.empty()) {
+    emit(Pair);
+    emit(u"</div>\r\n");
+    return;
+  }
+  if (text.front() == u' ') {
+    emit(Pair);
+    text.remove_prefix(1);
+  } else {
+    emit(u" ");
+  }
+  size_t from = 0;
+  for (size_t p; (p = text.find(u"  ", from)) != std::u16string_view::npos; from = p + 2) {
+    emit(text.substr(from, p - from));
+    emit(Pair);
+  }
+  std::u16string_view tail = text.substr(from);
+  if (!tail.empty() && tail.back() == u' ') {
+    emit(tail.substr(0, tail.size() - 1));
+    emit(Pair);
+  } else {
+    emit(tail);
+    emit(u" ");
+  }
+  emit(u"</div>\r\n");
+}
+
+// Gathers blocks as UTF-8 and hands them to the sink in pieces: a piece ends with the first
+// whole block that brings it to pieceUnits UTF-16 units, so no piece splits a line, a tag, an
+// entity or a surrogate pair. The style sheet opens the first piece; the tail is the last one.
+// With lineCutUnits set, a block that brings a piece to that many units is also cut within,
+// though never inside a tag or a surrogate pair, so that a long line is not held twice over.
+class TPageWriter {
+ public:
+  TPageWriter(const TLogProcessor::TPageSink& sink, const TRecOptions& options, size_t pieceUnits,
+              size_t lineCutUnits = 0)
+      : Sink(sink),
+        Out(EncodeUtf8(BuildStyleSheet(options))),
+        PieceUnits(pieceUnits),
+        LineCutUnits(lineCutUnits == 0 ? 0 : std::max(lineCutUnits, pieceUnits)) {}
+
+  void AddBlock(int element, std::u16string_view text) {
+    WriteBlock([this](std::u16string_view part) { Append(part); }, element, text);
+    if (Units >= PieceUnits) Flush();
+  }
+
+  void Finish() {
+    if (Units > 0) Flush();
+    Sink(EncodeUtf8(BuildDocumentTail()));
+  }
+
+ private:
+  void Append(std::u16string_view part) {
+    if (LineCutUnits == 0) {
+      AppendUtf8(Out, part);
+      Units += part.size();
+      return;
+    }
+    while (!part.empty()) {
+      size_t n = std::min(part.size(), LineCutUnits);
+      if (n < part.size() && IsHighSurrogateUnit(part[n - 1])) ++n;
+      const std::u16string_view slice = part.substr(0, n);
+      AppendUtf8(Out, slice);
+      Units += n;
+      // The log's own "<" and ">" are references by now: each raw one opens or closes a tag.
+      const size_t open = slice.rfind(u'<'), close = slice.rfind(u'>');
+      if (open != close)
+        InTag = open != std::u16string_view::npos &&
+                (close == std::u16string_view::npos || open > close);
+      if (Units >= LineCutUnits && !InTag && !IsHighSurrogateUnit(slice.back())) Flush();
+      part.remove_prefix(n);
+    }
+  }
+
+  static bool IsHighSurrogateUnit(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+  void Flush() {
+    Sink(Out);
+    // A huge line leaves a huge buffer behind: give it back rather than keep it for small ones.
+    if (Out.capacity() > 4 * TLogProcessor::PagePieceUnits) {
+      std::string().swap(Out);
+    } else {
+      Out.clear();
+    }
+    Units = 0;
+  }
+
+  const TLogProcessor::TPageSink& Sink;
+  std::string Out;
+  size_t PieceUnits;
+  size_t LineCutUnits;
+  size_t Units = 0;
+  bool InTag = false;
+};
+
+}  // namespace skribo
