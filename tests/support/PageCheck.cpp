@@ -112,15 +112,6 @@ const std::u16string* Attribute(const TTag& tag, std::u16string_view name) {
 }
 
 bool IsImageAddress(std::u16string_view src, const TPageCheckOptions& options) {
-  if (options.Standalone) {
-    constexpr std::u16string_view Data = u"data:image/gif;base64,";
-    if (!src.starts_with(Data) || src.size() == Data.size()) return false;
-    for (char16_t c : src.substr(Data.size()))
-      if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
-            c == u'+' || c == u'/' || c == u'='))
-        return false;
-    return true;
-  }
   const std::u16string head = u"res://" + options.ProgramFileName + u"/GIF/";
   if (!src.starts_with(head)) return false;
   const std::u16string_view digits = src.substr(head.size());

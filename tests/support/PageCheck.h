@@ -9,9 +9,8 @@
 namespace skribo::test {
 
 struct TPageCheckOptions {
+  // The name in the images' addresses "res://NAME/GIF/n".
   std::u16string ProgramFileName = u"skribo";
-  // Images are in the page itself, as the converter's --standalone writes them.
-  bool Standalone = false;
 };
 
 // What is wrong with the page, with the place; empty when nothing is.

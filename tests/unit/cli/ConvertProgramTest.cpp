@@ -6,6 +6,7 @@
 #include "TestPaths.h"
 #include "oracle/Oracle.h"
 #include "resources/EmbeddedResources.h"
+#include "support/PageCheck.h"
 #include "support/RunProgram.h"
 #include "unit/host/SettingsSandbox.h"
 
@@ -184,6 +185,7 @@ TEST(ConvertProgram, StandalonePagesCarryEachImageOnce) {
     test::TProgramResult plain = Convert({"--exe-name", name, Emoticons});
     test::TProgramResult standalone = Convert({"--standalone", "--exe-name", name, Emoticons});
     ASSERT_EQ(standalone.ExitCode, 0) << standalone.Err;
+    EXPECT_EQ(test::CheckPageStructure(standalone.Out, {DecodeUtf8(name)}), "") << name;
 
     std::set<int> shown;
     const std::string address = "src=\"res://" + name + "/GIF/";

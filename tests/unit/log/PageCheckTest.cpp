@@ -20,9 +20,9 @@ TEST(PageCheck, AcceptsThePagesTheConverterWrites) {
       "src=\"res://skribo/GIF/79\"> &lt;&amp;&nbsp;&eacute; </div>\r\n"
       "<div class=\"Style13\"> <a href=\"mailto:http://u@h.com\">http://u@h.com</a> </div>\r\n";
   EXPECT_EQ(test::CheckPageStructure(PageWithBody(body)), "");
-  EXPECT_EQ(test::CheckPageStructure(PageWithBody("<div class=\"Style0\"> <img "
-                                                  "src=\"data:image/gif;base64,R0lG+/=\"> </div>"),
-                                     {u"skribo", true}),
+  EXPECT_EQ(test::CheckPageStructure(
+                PageWithBody("<div class=\"Style0\"> <img src=\"res://viewer/GIF/1\"> </div>"),
+                {u"viewer"}),
             "");
 }
 
@@ -52,9 +52,12 @@ TEST(PageCheck, FindsEachKindOfFault) {
   for (const char* body : bodies)
     EXPECT_NE(test::CheckPageStructure(PageWithBody(body)), "") << body;
   EXPECT_NE(test::CheckPageStructure(PageWithBody("") + "<div class=\"Style4\"> x </div>"), "");
+  EXPECT_NE(test::CheckPageStructure(
+                PageWithBody("<div class=\"Style4\"> <img src=\"res://skribo/GIF/1\"> </div>"),
+                {u"viewer"}),
+            "");
   EXPECT_NE(test::CheckPageStructure(PageWithBody("<div class=\"Style4\"> <img "
-                                                  "src=\"res://skribo/GIF/1\"> </div>"),
-                                     {u"skribo", true}),
+                                                  "src=\"data:image/gif;base64,R0lG\"> </div>")),
             "");
 }
 
