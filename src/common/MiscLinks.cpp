@@ -2,6 +2,7 @@
 #include <array>
 
 #include "common/EntityTable.h"
+#include "common/LinkTokens.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
 #include "common/WorkPoll.h"
@@ -39,7 +40,12 @@ bool IsEdgeByte(uint8_t b) {
          (b >= 'a' && b <= 'z') || b == '\\' || b >= 192;
 }
 
-// Length of the "character" at the front of s: an entity reference counts as one.
+bool StartsWith(std::u16string_view s, std::u16string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
 size_t FrontCharLength(std::u16string_view s, bool* edge) {
   int e = s.front() == u'&' ? MatchEntityAt(s, 0) : -1;
   if (e >= 0) {
@@ -60,69 +66,12 @@ size_t BackCharLength(std::u16string_view s, bool* edge) {
   return 1;
 }
 
-// Emits the tokens of a piece without blanks or tags: its leading punctuation one character at a
-// time, its word, and its trailing punctuation one character at a time.
-template <typename TEmit>
-void EmitPieceTokens(std::u16string_view piece, TEmit& emit) {
-  bool edge = false;
-  while (!piece.empty()) {
-    size_t n = FrontCharLength(piece, &edge);
-    if (edge) break;
-    emit(piece.substr(0, n));
-    piece.remove_prefix(n);
-  }
-  if (piece.empty()) return;
-  size_t wordEnd = piece.size();
-  while (true) {
-    size_t n = BackCharLength(piece.substr(0, wordEnd), &edge);
-    if (edge) break;
-    wordEnd -= n;
-  }
-  emit(piece.substr(0, wordEnd));
-  std::u16string_view rest = piece.substr(wordEnd);
-  while (!rest.empty()) {
-    size_t n = FrontCharLength(rest, &edge);
-    emit(rest.substr(0, n));
-    rest.remove_prefix(n);
-  }
-}
-
-// The length of the tag at the front of s. The log's own "<" is "&lt;" by now, so a raw "<" is
-// always a tag the page wrote; an anchor is taken whole, up to its "</a>", so that neither its
-// address nor its text is ever linked again.
 size_t TagLength(std::u16string_view s) {
   const bool anchor = s.starts_with(u"<a ");
   const size_t close = anchor ? s.find(u"</a>") : s.find(u'>');
   return close == std::u16string_view::npos ? s.size() : close + (anchor ? 4 : 1);
 }
 
-// Calls emit for every token of the line, in order: every tag, every blank, and the pieces between
-// them split by EmitPieceTokens.
-template <typename TEmit>
-void ForEachLinkToken(std::u16string_view line, TEmit&& emit) {
-  size_t nextTag = line.find(u'<');
-  size_t i = 0;
-  while (i < line.size()) {
-    if (i == nextTag) {
-      const size_t n = TagLength(line.substr(i));
-      emit(line.substr(i, n));
-      i += n;
-      nextTag = line.find(u'<', i);
-      continue;
-    }
-    size_t end = line[i] == u' ' ? i + 1 : std::min(line.find(u' ', i), nextTag);
-    if (end == std::u16string_view::npos) end = line.size();
-    EmitPieceTokens(line.substr(i, end - i), emit);
-    i = end;
-  }
-}
-
-bool StartsWith(std::u16string_view s, std::u16string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
-// The first prefix that links the token, or -1. A token linked by one prefix is never taken by a
-// later one, so the first match decides.
 int LinkPrefixOf(std::u16string_view token) {
   if (token.front() == u'<') return -1;  // a tag, or an anchor made already
   if (token.find(u'@') != std::u16string_view::npos && IsEmailAddress(token)) return 0;
@@ -143,19 +92,9 @@ int LinkPrefixOf(std::u16string_view token) {
   return -1;
 }
 
-void AppendAnchor(std::u16string& out, std::u16string_view word, int row,
-                  std::u16string_view target) {
-  out += u"<a href=\"";
-  if (row == 0) {
-    if (!StartsWith(word, u"mailto:")) out += u"mailto:";
-    out.append(word).append(u"\">").append(word).append(u"</a>");
-    return;
-  }
-  out.append(LinkPrefixes[row].TargetPrefix).append(word);
-  out.append(u"\" target=\"").append(target).append(u"\">").append(word).append(u"</a>");
+std::u16string_view LinkTargetPrefix(int row) {
+  return LinkPrefixes[static_cast<size_t>(row)].TargetPrefix;
 }
-
-}  // namespace
 
 bool IsLinkEdgeChar(char16_t c) {
   return IsEdgeByte(ToWindows1252(c));
@@ -224,7 +163,7 @@ void ConvertLinksInLine(std::u16string& line, std::u16string_view target) {
       out.append(token);
       return;
     }
-    AppendAnchor(out, token, row, target);
+    EmitAnchor([&](std::u16string_view part) { out.append(part); }, token, row, target);
     linked = true;
   });
   if (linked) line = std::move(out);

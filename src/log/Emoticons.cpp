@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/CaseFold.h"
 #include "common/Misc.h"
 #include "common/WorkPoll.h"
 #include "log/uLogProcess.h"
@@ -38,31 +37,6 @@ std::u16string EmoticonImageTag(int n, std::u16string_view programFileName) {
 
 namespace {
 
-// For every UTF-16 unit, its simple case folding when that is ASCII, else 0: the codes are ASCII,
-// so this is all matching needs, and one lookup per character of the body.
-struct TAsciiFold {
-  std::array<unsigned char, 0x10000> Of{};
-  TAsciiFold() {
-    for (char32_t c = 1; c < 0x10000; ++c) {
-      char16_t f = SimpleFoldUnit(static_cast<char16_t>(c));
-      Of[c] = f < 128 ? static_cast<unsigned char>(f) : 0;
-    }
-  }
-};
-
-const TAsciiFold& AsciiFold() {
-  static const TAsciiFold table;
-  return table;
-}
-
-size_t MatchCodeAt(std::u16string_view text, size_t at, std::u16string_view code) {
-  if (text.size() - at < code.size()) return 0;
-  const TAsciiFold& fold = AsciiFold();
-  for (size_t k = 0; k < code.size(); ++k)
-    if (fold.Of[text[at + k]] != code[k]) return 0;
-  return code.size();
-}
-
 // Every "&" opens a reference that runs to the next ";".
 struct TReferenceMap {
   std::vector<size_t> OpenAt;  // for each position: its reference's "&", or npos
@@ -92,25 +66,8 @@ struct TReferenceMap {
 bool HasCodeFold(std::u16string_view text) {
   for (const TEmoticonCode& c : EmoticonCodes)
     for (size_t i = 0; i < text.size(); ++i)
-      if (MatchCodeAt(text, i, c.Code)) return true;
+      if (MatchEmoticonCodeAt(text, i, c.Code)) return true;
   return false;
-}
-
-// The codes whose first character is c, in replacement order.
-struct TFirstCharIndex {
-  std::array<std::vector<int>, 128> ByChar;
-  std::array<bool, 128> Starts{};
-  TFirstCharIndex() {
-    for (int i = 0; i < EmoticonCodeCount; ++i) {
-      ByChar[EmoticonCodes[i].Code[0]].push_back(i);
-      Starts[EmoticonCodes[i].Code[0]] = true;
-    }
-  }
-};
-
-const TFirstCharIndex& FirstChars() {
-  static const TFirstCharIndex index;
-  return index;
 }
 
 }  // namespace
@@ -122,6 +79,8 @@ TEmoticonReplacer::TEmoticonReplacer(std::u16string_view programFileName, bool k
     std::u16string_view tag = Tags[n];
     if (tag.find_first_of(u"&;\r\n\u2028") != std::u16string_view::npos || HasCodeFold(tag))
       TagsAreInert = false;
+    // The link stage and the page writer take a tag to end at its first ">".
+    if (tag.find(u'>') != tag.size() - 1) TagsAreWholeTokens = false;
   }
 }
 
@@ -137,48 +96,16 @@ void TEmoticonReplacer::ReplaceInLine(std::u16string& line) {
 // only ever replace text of the line as it was, and an occurrence is replaced exactly when no
 // earlier code took any of its characters.
 void TEmoticonReplacer::ReplaceByScan(std::u16string& line) {
-  Candidates.clear();
-  const TFirstCharIndex& index = FirstChars();
-  const TAsciiFold& fold = AsciiFold();
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
-    const unsigned char f = fold.Of[line[i]];
-    if (!index.Starts[f]) continue;
-    for (int code : index.ByChar[f])
-      if (size_t n = MatchCodeAt(line, i, EmoticonCodes[code].Code))
-        Candidates.push_back({code, i, n});
-  }
-  if (Candidates.empty()) return;
-
-  static thread_local TReferenceMap references;
-  bool hasReferences = line.find(u'&') != std::u16string::npos;
-  if (hasReferences) references.Build(line);
-  std::stable_sort(Candidates.begin(), Candidates.end(),
-                   [](const TCandidate& a, const TCandidate& b) { return a.Code < b.Code; });
-  Taken.assign(line.size(), 0);
-  if (KeepLinkWords)
-    for (const TTextRange& w : FindLinkWords(line))
-      std::fill_n(Taken.begin() + w.Start, w.Length, 1);
-  Accepted.clear();
-  for (const TCandidate& c : Candidates) {
-    TWorkPoll::Tick(c.Length);
-    if (hasReferences && references.Cuts(c.Start, c.Length)) continue;
-    if (std::any_of(Taken.begin() + c.Start, Taken.begin() + c.Start + c.Length,
-                    [](unsigned char t) { return t != 0; }))
-      continue;
-    std::fill(Taken.begin() + c.Start, Taken.begin() + c.Start + c.Length, 1);
-    Accepted.push_back(c);
-  }
-  if (Accepted.empty()) return;
-  std::sort(Accepted.begin(), Accepted.end(),
-            [](const TCandidate& a, const TCandidate& b) { return a.Start < b.Start; });
+  Scan.Reset(line, KeepLinkWords);
+  TEmoticonScan::TOccurrence o;
+  if (!Scan.Next(o)) return;
   std::u16string out;
-  out.reserve(line.size() + Accepted.size() * Tags[1].size());
+  out.reserve(line.size() + Tags[1].size());
   size_t from = 0;
-  for (const TCandidate& c : Accepted) {
-    out.append(line, from, c.Start - from).append(Tags[EmoticonCodes[c.Code].Image]);
-    from = c.Start + c.Length;
-  }
+  do {
+    out.append(line, from, o.Start - from).append(Tags[o.Image]);
+    from = o.Start + o.Length;
+  } while (Scan.Next(o));
   out.append(line, from);
   line = std::move(out);
 }
@@ -197,7 +124,7 @@ void TEmoticonReplacer::ReplaceByPasses(std::u16string& line) const {
     std::vector<unsigned char> outKept;
     size_t from = 0;
     for (size_t i = 0; i < line.size();) {
-      size_t n = MatchCodeAt(line, i, code.Code);
+      size_t n = MatchEmoticonCodeAt(line, i, code.Code);
       if (n == 0 || references.Cuts(i, n) ||
           std::any_of(kept.begin() + i, kept.begin() + i + n, [](unsigned char k) { return k; })) {
         ++i;

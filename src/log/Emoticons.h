@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log/EmoticonScan.h"
+
 namespace skribo {
 
 constexpr int EmoticonImageCount = 79;
@@ -30,23 +32,26 @@ class TEmoticonReplacer {
 
   void ReplaceInLine(std::u16string& line);
 
- private:
-  struct TCandidate {
-    int Code;
-    size_t Start;
-    size_t Length;
-  };
+  // Whether the occurrences of a line can be taken from a scan, each to be written as its image's
+  // tag, a token of its own, without writing the line with its tags first.
+  bool ScansInPlace() const { return TagsAreInert && TagsAreWholeTokens; }
+  // The scan of a line's occurrences, which must outlive it; only where ScansInPlace().
+  TEmoticonScan& ScanLine(std::u16string_view line) {
+    Scan.Reset(line, KeepLinkWords);
+    return Scan;
+  }
+  std::u16string_view Tag(int image) const { return Tags[image]; }
 
+ private:
   void ReplaceByScan(std::u16string& line);
   void ReplaceByPasses(std::u16string& line) const;
 
   std::array<std::u16string, EmoticonImageCount + 1> Tags;
   // Tags that could themselves hold codes or references need the passes done one by one.
   bool TagsAreInert = true;
+  bool TagsAreWholeTokens = true;
   bool KeepLinkWords;
-  std::vector<TCandidate> Candidates;
-  std::vector<TCandidate> Accepted;
-  std::vector<unsigned char> Taken;
+  TEmoticonScan Scan;
 };
 
 }  // namespace skribo

@@ -71,6 +71,7 @@ bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
     if (!progress.Add(200.0L / 39.0L)) return false;
     const size_t from = n * row / EmoticonRows, to = n * (row + 1) / EmoticonRows;
     for (size_t i = from; i < to; ++i) {
+      if (InParts[i]) continue;
       replacer.ReplaceInLine(lines[i]);
       TWorkPoll::Tick(lines[i].size());
     }
@@ -79,9 +80,10 @@ bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
 }
 
 void TLogProcessor::ConvertLinks(TLines& lines, std::u16string_view target) {
-  for (std::u16string& line : lines) {
-    ConvertLinksInLine(line, target);
-    TWorkPoll::Tick(line.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (InParts[i]) continue;
+    ConvertLinksInLine(lines[i], target);
+    TWorkPoll::Tick(lines[i].size());
   }
 }
 
@@ -121,6 +123,9 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
 bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
   lines = PreprocessLog(std::move(lines));
   classes = DetectLogFormat(lines);
+  InParts.assign(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i)
+    InParts[i] = lines[i].size() >= InPartsFrom;
 
   // The blocks themselves are written when the body is joined, at the end.
   SetStatusText(std::u16string(SProcessingLogApplyingFormat));

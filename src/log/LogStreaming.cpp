@@ -1,6 +1,8 @@
 // The conversion a chunk of lines at a time, for a memory bounded by the chunk, not the log.
 #include "common/Misc.h"
 #include "common/u_ResourceString.h"
+#include "log/Emoticons.h"
+#include "log/LineInParts.h"
 #include "log/LogLineReader.h"
 #include "log/PageWriter.h"
 #include "log/uLogProcess.h"
@@ -52,6 +54,12 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   stages.NameChangePattern = NameChangePattern;
   stages.ProgramFileName = ProgramFileName;
   stages.LinesJoined = true;
+  // A long line goes through the emoticon and link stages as it is written; tags that the link
+  // stage would not take whole keep every line on the stages' own way.
+  TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);
+  TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
+  if ((images || Options.ConvertURLsToLinks) && (!images || emoticons.ScansInPlace()))
+    stages.InPartsFrom = LongLineLimit;
   TPageWriter page(sink, Options, PieceUnits, LineCutFactor * PieceUnits);
   TLines chunk;
   TLineClasses classes;
@@ -67,7 +75,13 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
 
     if (!stages.RunStages(chunk, classes)) return false;
     for (size_t i = 0; i < chunk.size(); ++i) {
-      page.AddBlock(ElementOfDigit(classes[i]), chunk[i]);
+      if (stages.InParts[i]) {
+        page.AddBlockInParts(ElementOfDigit(classes[i]), [&](const auto& write) {
+          WriteLineInParts(chunk[i], images, Options.ConvertURLsToLinks, u"_blank", write);
+        });
+      } else {
+        page.AddBlock(ElementOfDigit(classes[i]), chunk[i]);
+      }
       std::u16string().swap(chunk[i]);
     }
     chunk.clear();

@@ -15,6 +15,15 @@ inline int ElementOfDigit(char digit) {
   return digit <= '9' ? digit - '0' : digit - 'A' + 10;
 }
 
+template <class TEmit>
+void WriteBlockOpening(TEmit&& emit, int element) {
+  constexpr std::u16string_view Digits = u"0123456789";
+  emit(u"<div class=\"Style");
+  if (element >= 10) emit(u"1");
+  emit(Digits.substr(static_cast<size_t>(element % 10), 1));
+  emit(u"\">");
+}
+
 // Writes "<div class="StyleN"> text </div>" and CR LF through emit, with every pair of blanks of
 // the block's text (its two framing blanks included) written as two no-break spaces, pairs taken
 // left to right. The blanks keep the tags out of the first and last word, so the emoticon and
@@ -23,11 +32,7 @@ inline int ElementOfDigit(char digit) {
 template <class TEmit>
 void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
   constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
-  constexpr std::u16string_view Digits = u"0123456789";
-  emit(u"<div class=\"Style");
-  if (element >= 10) emit(u"1");
-  emit(Digits.substr(static_cast<size_t>(element % 10), 1));
-  emit(u"\">");
+  WriteBlockOpening(emit, element);
   if (text.empty()) {
     emit(Pair);
     emit(u"</div>\r\n");
@@ -55,6 +60,53 @@ void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
   emit(u"</div>\r\n");
 }
 
+// The block WriteBlock writes, for a text that comes in parts cut anywhere. Pairs are taken left
+// to right within each run of blanks, so a blank is held back until the next unit shows whether
+// it ends its run: an odd last blank of a run is written as a blank, of the text as a pair.
+template <class TEmit>
+class TBlockParts {
+ public:
+  TBlockParts(TEmit& emit, int element) : Emit(emit) { WriteBlockOpening(Emit, element); }
+
+  void Write(std::u16string_view part) {
+    if (!Started && !part.empty()) {
+      Started = true;
+      if (part.front() == u' ') {
+        Emit(Pair);
+        part.remove_prefix(1);
+      } else {
+        Emit(u" ");
+      }
+    }
+    while (!part.empty()) {
+      const size_t blank = part.find(u' ');
+      if (blank != 0 && BlankHeld) {
+        Emit(u" ");
+        BlankHeld = false;
+      }
+      if (blank == std::u16string_view::npos) {
+        Emit(part);
+        return;
+      }
+      if (blank > 0) Emit(part.substr(0, blank));
+      if (BlankHeld) Emit(Pair);
+      BlankHeld = !BlankHeld;
+      part.remove_prefix(blank + 1);
+    }
+  }
+
+  void Finish() {
+    Emit(!Started || BlankHeld ? Pair : std::u16string_view(u" "));
+    Emit(u"</div>\r\n");
+  }
+
+ private:
+  static constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
+  TEmit& Emit;
+  bool Started = false;
+  bool BlankHeld = false;
+};
+
 // Gathers blocks as UTF-8 and hands them to the sink in pieces: a piece ends with the first
 // whole block that brings it to pieceUnits UTF-16 units, so no piece splits a line, a tag, an
 // entity or a surrogate pair. The style sheet opens the first piece; the tail is the last one.
@@ -71,6 +123,17 @@ class TPageWriter {
 
   void AddBlock(int element, std::u16string_view text) {
     WriteBlock([this](std::u16string_view part) { Append(part); }, element, text);
+    if (Units >= PieceUnits) Flush();
+  }
+
+  // The block of a text that make hands to its argument in parts, for a line too long to be
+  // written whole first.
+  template <class TMake>
+  void AddBlockInParts(int element, TMake&& make) {
+    auto append = [this](std::u16string_view part) { Append(part); };
+    TBlockParts<decltype(append)> block(append, element);
+    make([&block](std::u16string_view part) { block.Write(part); });
+    block.Finish();
     if (Units >= PieceUnits) Flush();
   }
 

@@ -113,6 +113,11 @@ class TLogProcessor {
   static constexpr size_t ChunkUnits = size_t{1} << 16;
   static constexpr size_t LineCutFactor = 4;
   void SetChunkUnits(size_t units) { ChunkUnitLimit = units; }
+  // There, a line of at least this many units (after the format stage) goes through the emoticon
+  // and link stages as it is written (WriteLineInParts), so that it is never held with its tags
+  // and anchors; tests make it 0 to take every line that way.
+  static constexpr size_t LongLineUnits = size_t{1} << 16;
+  void SetLongLineUnits(size_t units) { LongLineLimit = units; }
 
   // Pumps messages, steps the bar; false (and the view emptied) once a cancel was requested.
   bool ReportProgress(int delta);
@@ -139,6 +144,11 @@ class TLogProcessor {
   std::u16string ProgramFileName = u"skribo";
   size_t PieceUnits = PagePieceUnits;
   size_t ChunkUnitLimit = ChunkUnits;
+  size_t LongLineLimit = LongLineUnits;
+  // For the stages of a streamed chunk: lines of at least InPartsFrom units skip the emoticon and
+  // link stages, marked in InParts, to be written in parts.
+  size_t InPartsFrom = std::u16string::npos;
+  std::vector<bool> InParts;
   uint32_t PollIntervalMs = 40;
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.

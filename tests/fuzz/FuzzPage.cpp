@@ -63,12 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
 
-    // The converter's streamed run, with chunk borders after most lines.
+    // The converter's streamed run, with chunk borders after most lines and the emoticon and link
+    // stages run as the lines are written.
     test::TFakePipelineHost streamHost;
     TLogProcessor streamer(streamHost, options);
     streamer.SetNameChangePattern(Pattern);
     streamer.SetPieceUnits(units);
     streamer.SetChunkUnits(1 + size % 13);
+    streamer.SetLongLineUnits(size % 2);  // every line (or every line but empty ones) in parts
     const test::TPageRun streamed = test::StreamBytes(streamer, bytes);
     const std::string streamProblem = test::PieceProblem(streamed, options, units, true);
     if (!streamProblem.empty() || streamed.Page() != expected) {

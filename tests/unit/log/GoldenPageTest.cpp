@@ -148,6 +148,18 @@ TEST_P(GoldenPage, ProductAndModelGiveTheReviewedPage) {
     ASSERT_FALSE(expected.empty()) << golden;
     EXPECT_EQ(page, expected) << c.Log << ", pieces of " << units;
   }
+  // The converter's way, with every line written in parts by its emoticon and link stages.
+  for (size_t units : pieceSizes) {
+    test::TFakePipelineHost host;
+    TLogProcessor streamer(host, options);
+    streamer.SetNameChangePattern(pattern);
+    streamer.SetPieceUnits(units);
+    streamer.SetChunkUnits(units);
+    streamer.SetLongLineUnits(units % 2);
+    const test::TPageRun run = test::StreamBytes(streamer, input.FileBytes);
+    EXPECT_EQ(test::PieceProblem(run, options, units, true), "") << c.Log << ", streamed";
+    EXPECT_EQ(run.Page(), test::ReadBytes(golden)) << c.Log << ", streamed in pieces of " << units;
+  }
   EXPECT_EQ(modelPage, test::ReadBytes(golden)) << c.Log;
   EXPECT_EQ(test::CheckPageStructure(modelPage), "") << c.Log;
 }

@@ -51,6 +51,15 @@ TEST_P(HostileLogs, GiveWellFormedPages) {
         ADD_FAILURE() << "seed " << seed << " (log kept in " << kept << "): " << problem;
       }
     }
+    // Streamed with every line written in parts, the page is the same.
+    TLogProcessor streamer(host, options);
+    streamer.SetNameChangePattern(Pattern);
+    streamer.SetPieceUnits(1 + seed % 4096);
+    streamer.SetChunkUnits(1 + seed % 700);
+    streamer.SetLongLineUnits(seed % 2);
+    const test::TPageRun streamed = test::StreamBytes(streamer, log.Bytes);
+    EXPECT_EQ(test::PieceProblem(streamed, options, 1 + seed % 4096, true), "") << "seed " << seed;
+    EXPECT_TRUE(streamed.Page() == page) << "seed " << seed << ", streamed";
     if (log.HasHugeLine || seed % 8 != 0) continue;
     oracle::TOracleInput input;
     input.FileBytes = log.Bytes;

@@ -36,7 +36,8 @@ const size_t PieceSizes[] = {TLogProcessor::PagePieceUnits, 1, 2, 3, 7, 4096};
 // And chunk borders of a streamed conversion after every line, or every few lines.
 const size_t ChunkSizes[] = {TLogProcessor::ChunkUnits, 1, 2, 5, 60, 700, 4096};
 
-// The streamed page must be the one a whole conversion gives, cut by the same rule.
+// The streamed page must be the one a whole conversion gives, cut by the same rule, also with
+// every line written in parts by its emoticon and link stages together.
 void ExpectStreamedPage(const std::string& log, const TRecOptions& options,
                         const std::u16string& pattern, const std::u16string& programName,
                         size_t pieceUnits, size_t chunkUnits, const std::string& expected,
@@ -47,6 +48,7 @@ void ExpectStreamedPage(const std::string& log, const TRecOptions& options,
   processor.SetProgramFileName(programName);
   processor.SetPieceUnits(pieceUnits);
   processor.SetChunkUnits(chunkUnits);
+  processor.SetLongLineUnits(0);
   const test::TPageRun run = test::StreamBytes(processor, log);
   const std::string where = what + ", chunks of " + std::to_string(chunkUnits);
   EXPECT_EQ(host.Warnings.empty(), !expected.empty()) << where;
@@ -204,7 +206,8 @@ TEST(RandomCompare, MegabyteLinesConvert) {
   EXPECT_EQ(blocks, 2u + 400 + 3 + 58 + 1 + 5);
   EXPECT_NE(page.find("&amp;&amp;&amp;"), std::string::npos);
 
-  // Streamed, the long lines are cut into several pieces, never inside a tag.
+  // Streamed, the long lines are cut into several pieces, never inside a tag; only the long lines
+  // are written in parts.
   TLogProcessor streamer(host, DefaultOptions());
   const test::TPageRun streamed = test::StreamBytes(streamer, log);
   EXPECT_EQ(test::PieceProblem(streamed, DefaultOptions(), TLogProcessor::PagePieceUnits, true),

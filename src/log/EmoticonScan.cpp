@@ -1,0 +1,159 @@
+#include "log/EmoticonScan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/CaseFold.h"
+#include "common/LinkTokens.h"
+#include "common/Misc.h"
+#include "common/WorkPoll.h"
+#include "log/Emoticons.h"
+
+namespace skribo {
+
+namespace {
+
+// For every UTF-16 unit, its simple case folding when that is ASCII, else 0: the codes are ASCII,
+// so this is all matching needs, and one lookup per character of the body.
+struct TAsciiFold {
+  std::array<unsigned char, 0x10000> Of{};
+  TAsciiFold() {
+    for (char32_t c = 1; c < 0x10000; ++c) {
+      char16_t f = SimpleFoldUnit(static_cast<char16_t>(c));
+      Of[c] = f < 128 ? static_cast<unsigned char>(f) : 0;
+    }
+  }
+};
+
+const TAsciiFold& AsciiFold() {
+  static const TAsciiFold table;
+  return table;
+}
+
+// The codes whose first character is c, in replacement order.
+struct TFirstCharIndex {
+  std::array<std::vector<uint32_t>, 128> ByChar;
+  std::array<bool, 128> Starts{};
+  TFirstCharIndex() {
+    for (uint32_t i = 0; i < EmoticonCodeCount; ++i) {
+      ByChar[EmoticonCodes[i].Code[0]].push_back(i);
+      Starts[EmoticonCodes[i].Code[0]] = true;
+    }
+  }
+};
+
+const TFirstCharIndex& FirstChars() {
+  static const TFirstCharIndex index;
+  return index;
+}
+
+}  // namespace
+
+size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_view code) {
+  if (text.size() - at < code.size()) return 0;
+  const TAsciiFold& fold = AsciiFold();
+  for (size_t k = 0; k < code.size(); ++k)
+    if (fold.Of[text[at + k]] != code[k]) return 0;
+  return code.size();
+}
+
+void TEmoticonScan::Reset(std::u16string_view line, bool keepLinkWords) {
+  Line = line;
+  At = 0;
+  Cluster.clear();
+  Settled.clear();
+  SettledAt = 0;
+  InLinkWord.clear();
+  AfterOpen.clear();
+  BeforeClose.clear();
+  if (keepLinkWords && MayHoldLinkWord(line)) {
+    ForEachLinkToken(line, [&](std::u16string_view t) {
+      TWorkPoll::Tick(t.size());
+      if (LinkPrefixOf(t) < 0) return;
+      if (InLinkWord.empty()) InLinkWord.assign(line.size(), false);
+      const size_t start = static_cast<size_t>(t.data() - line.data());
+      std::fill_n(InLinkWord.begin() + static_cast<std::ptrdiff_t>(start), t.size(), true);
+    });
+  }
+  // Every "&" opens a reference that runs to the next ";"; an "&" without a ";" after it opens
+  // nothing.
+  for (size_t a = line.find(u'&'); a != std::u16string_view::npos; a = line.find(u'&', a + 1)) {
+    const size_t b = line.find(u';', a + 1);
+    if (b == std::u16string_view::npos) break;
+    if (AfterOpen.empty()) {
+      AfterOpen.assign(line.size(), false);
+      BeforeClose.assign(line.size(), false);
+    }
+    TWorkPoll::Tick(b - a);
+    std::fill(AfterOpen.begin() + static_cast<std::ptrdiff_t>(a + 1),
+              AfterOpen.begin() + static_cast<std::ptrdiff_t>(b + 1), true);
+    std::fill(BeforeClose.begin() + static_cast<std::ptrdiff_t>(a),
+              BeforeClose.begin() + static_cast<std::ptrdiff_t>(b), true);
+    a = b;
+  }
+}
+
+// An occurrence may hold whole references but may neither start after a reference's "&" nor end
+// before its ";".
+bool TEmoticonScan::Cuts(size_t start, size_t length) const {
+  return !AfterOpen.empty() && (AfterOpen[start] || BeforeClose[start + length - 1]);
+}
+
+bool TEmoticonScan::Next(TOccurrence& occurrence) {
+  while (SettledAt == Settled.size()) {
+    Settled.clear();
+    SettledAt = 0;
+    // Gather the codes found from here up to the first position that none of them reaches.
+    Cluster.clear();
+    size_t end = 0;
+    const TFirstCharIndex& index = FirstChars();
+    const TAsciiFold& fold = AsciiFold();
+    for (; At < Line.size(); ++At) {
+      if (At % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
+      if (!Cluster.empty() && At >= end) break;
+      const unsigned char f = fold.Of[Line[At]];
+      if (!index.Starts[f]) continue;
+      for (uint32_t code : index.ByChar[f])
+        if (size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
+          Cluster.push_back({code, static_cast<uint32_t>(n), At});
+          end = std::max(end, At + n);
+        }
+    }
+    if (Cluster.empty()) return false;
+    SettleCluster();
+  }
+  const TCandidate& c = Settled[SettledAt++];
+  occurrence = {c.Start, c.Length, EmoticonCodes[c.Code].Image};
+  return true;
+}
+
+// The passes replace code after code, so within the cluster the earlier code, and for one code
+// the earlier position, takes its characters first.
+void TEmoticonScan::SettleCluster() {
+  std::stable_sort(Cluster.begin(), Cluster.end(),
+                   [](const TCandidate& a, const TCandidate& b) { return a.Code < b.Code; });
+  size_t from = Line.size(), to = 0;
+  for (const TCandidate& c : Cluster) {
+    from = std::min(from, c.Start);
+    to = std::max(to, c.Start + c.Length);
+  }
+  Taken.assign(to - from, 0);
+  for (const TCandidate& c : Cluster) {
+    TWorkPoll::Tick(c.Length);
+    if (Cuts(c.Start, c.Length)) continue;
+    const auto first = Taken.begin() + static_cast<std::ptrdiff_t>(c.Start - from);
+    const auto last = first + c.Length;
+    if (std::any_of(first, last, [](unsigned char t) { return t != 0; })) continue;
+    if (!InLinkWord.empty() &&
+        std::any_of(InLinkWord.begin() + static_cast<std::ptrdiff_t>(c.Start),
+                    InLinkWord.begin() + static_cast<std::ptrdiff_t>(c.Start + c.Length),
+                    [](bool w) { return w; }))
+      continue;
+    std::fill(first, last, 1);
+    Settled.push_back(c);
+  }
+  std::sort(Settled.begin(), Settled.end(),
+            [](const TCandidate& a, const TCandidate& b) { return a.Start < b.Start; });
+}
+
+}  // namespace skribo
