@@ -31,6 +31,33 @@ constexpr std::u16string_view SEncryptedLogsNotYet =
     u"Encrypted logs (.ple) cannot be opened by this version of Velmora Skribo yet.\r\n"
     u"Open the log in Velmora and save it as a plain text log to view it here.";
 
+// Opening an encrypted log through the host add-on.
+constexpr std::u16string_view SHostExeNotFound =
+    u"Couldn't find Velmora executable. Please ensure the application is installed correctly "
+    u"and that you are using the latest version.";
+constexpr std::u16string_view SHostDirNotFound =
+    u"Couldn't find Velmora directory. Please ensure the application is installed correctly "
+    u"and that you are using the latest version.";
+constexpr std::u16string_view SHostLanguageFileNotFound =
+    u"Couldn't find Velmora language file. This is needed to parse the log file correctly. "
+    u"Please ensure the application is installed correctly and that you are using the latest "
+    u"version.";
+constexpr std::u16string_view SHostBusy =
+    u"It has been detected that another encrypted log has been opened and that Velmora is "
+    u"waiting for you to enter a password or to close it. Please do so before opening another "
+    u"encrypted log with Skribo.";
+constexpr std::u16string_view SHostExecFailed =
+    u"Couldn't execute Velmora executable. Please ensure the application is installed correctly "
+    u"and that you are using the latest version.";
+// %s is why the windows cannot be reached.
+constexpr std::u16string_view SNoWindowSystem =
+    u"Encrypted logs are opened through Velmora's own password dialog, but the windows of this "
+    u"desktop cannot be reached: %s\r\nStart Velmora Skribo in an X11 session (or under "
+    u"XWayland) to open encrypted logs.";
+// The first %s is the copy's path, the second why it could not be made.
+constexpr std::u16string_view SPlainCopyFailed =
+    u"The decrypted log could not be copied to \"%s\": %s";
+
 // The header buttons' hints, shown in the status bar.
 constexpr std::u16string_view SHintOpen = u"Open log";
 constexpr std::u16string_view SHintSearch = u"Search";
