@@ -163,6 +163,7 @@ void TfrmMain::TntFormCreate(const QStringList& arguments) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   // A load that is still running unwinds at its next step instead of drawing into a closed window.
+  Closing = true;
   if (Processor.State.LoadInProgress) Processor.State.CancelLoad = true;
   if (frmSearch) frmSearch->close();
   TntFormClose();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "log/TPipelineHost.h"
 #include "log/uLogProcess.h"
 #include "open/uOpenFile.h"
+#include "platform/WindowSystem.h"
 #include "prefs/uPreferences.h"
 #include "settings/AlwaysOnTopToggle.h"
 #include "settings/PreferencesUi.h"
@@ -104,6 +106,10 @@ class TfrmMain : public QWidget, public TPipelineHost, public TPreferencesUi, pu
   void BuildHeader();
   void PlaceHeader();
   void WaitForView(int milliseconds);
+  TWindowSystem& Windows();
+
+  // The encrypted-log protocol's view of this window.
+  class TEncryptedLogSession;
 
   TProgramPaths ProgramPaths;
 
@@ -126,6 +132,10 @@ class TfrmMain : public QWidget, public TPipelineHost, public TPreferencesUi, pu
   TLogProcessor Processor;
   TAlwaysOnTopToggle TopToggle;
   bool Opening = false;
+  // Set once the window closes; a wait for the host add-on then ends without touching it.
+  bool Closing = false;
+  // The desktop's windows, reached once the first encrypted log is opened.
+  std::unique_ptr<TWindowSystem> WindowSystem;
   // A request that came while a log was being opened; it is opened next.
   std::optional<QString> PendingOpen;
 };

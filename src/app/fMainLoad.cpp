@@ -9,8 +9,11 @@
 #include "app/fMain.h"
 #include "common/u_ResourceString.h"
 #include "host/uMisc.h"
+#include "open/EncryptedLog.h"
 #include "platform/Clock.h"
+#include "platform/ProcessStart.h"
 #include "platform/qt/THtmlView.h"
+#include "platform/x11/X11WindowSystem.h"
 
 namespace skribo {
 
@@ -47,8 +50,52 @@ void TfrmMain::ClearView() {
   wbLog->Clear();
 }
 
-void TfrmMain::OpenEncryptedLog(const std::u16string&) {
-  ShowError(std::u16string(SEncryptedLogsNotYet));
+class TfrmMain::TEncryptedLogSession : public TEncryptedLogHost {
+ public:
+  explicit TEncryptedLogSession(TfrmMain& form) : Form(form) {}
+
+  void ShowError(const std::u16string& text) override { Form.ShowError(text); }
+  void ProcessLog(const std::u16string& path) override { Form.ProcessLog(path); }
+  int StartProgram(const std::u16string& fileName, const std::u16string& parameters) override {
+    return ExecuteFile(u"open", fileName, parameters, u"", SW_SHOWNORMAL);
+  }
+  TWindowHandle MainWindow() override { return static_cast<TWindowHandle>(Form.winId()); }
+  // Escape and another log to open cancel this one as they cancel a load.
+  bool StopRequested() override { return Form.Closing || Form.Processor.State.CancelLoad; }
+  std::u16string PlainCopyFolder() override { return Form.ProgramPaths.ExeFolder(); }
+  uint32_t TickCount() override { return SteadyTickCount(); }
+  // The window goes on handling events while it sleeps, not only between the sleeps.
+  void SleepAndProcessMessages(uint32_t milliseconds) override {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+    Form.ProcessMessages();
+  }
+
+ private:
+  static constexpr int SW_SHOWNORMAL = 1;
+  TfrmMain& Form;
+};
+
+TWindowSystem& TfrmMain::Windows() {
+  if (!WindowSystem) WindowSystem = CreateX11WindowSystem();
+  return *WindowSystem;
+}
+
+void TfrmMain::OpenEncryptedLog(const std::u16string& path) {
+  TLoadState& state = Processor.State;
+  // The waits count as a load, so that Escape or another log cancels them.
+  state.LoadInProgress = true;
+  state.CancelLoad = false;
+  struct TCleanup {
+    TLoadState& State;
+    ~TCleanup() {
+      State.LoadInProgress = false;
+      State.CancelLoad = false;
+    }
+  } cleanup{state};
+  TEncryptedLogSession session(*this);
+  skribo::OpenEncryptedLog(path, Windows(), session);
 }
 
 // Lets events run for up to milliseconds, returning early when the view reports its page.

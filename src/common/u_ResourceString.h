@@ -27,10 +27,6 @@ constexpr std::u16string_view SLogLoaded = u"Log loaded in %dms";
 constexpr std::u16string_view SFileDoesNotExist = u"The specified file does not exist.";
 constexpr std::u16string_view SLoadingLog = u"Loading log \"%s\"...";
 constexpr std::u16string_view SLoadingEncryptedLog = u"Loading encrypted log \"%s\"...";
-constexpr std::u16string_view SEncryptedLogsNotYet =
-    u"Encrypted logs (.ple) cannot be opened by this version of Velmora Skribo yet.\r\n"
-    u"Open the log in Velmora and save it as a plain text log to view it here.";
-
 // Opening an encrypted log through the host add-on.
 constexpr std::u16string_view SHostExeNotFound =
     u"Couldn't find Velmora executable. Please ensure the application is installed correctly "

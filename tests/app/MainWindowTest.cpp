@@ -6,6 +6,8 @@
 #include <QScopeGuard>
 
 #include "MainWindowFixture.h"
+#include "host/HostKeys.h"
+#include "x11/TestDisplay.h"
 
 class TMainWindowTest : public TMainWindowFixture {
   Q_OBJECT
@@ -524,14 +526,65 @@ class TMainWindowTest : public TMainWindowFixture {
             View()->Page()->url() != QUrl(QStringLiteral("about:blank")));
   }
 
-  void encryptedLogsAreReportedAsNotYetOpened() {
+  void encryptedLogWithoutTheHostAddOnSaysSo() {
     const fs::path log = CopyFixture("conversations.txt", "secret.PLE");
     test::TModalAnswerer answerer;
     QVERIFY(Start());
     Form->OpenLogFile(QPath(log));
     QCOMPARE(answerer.Seen.size(), 1);
-    QVERIFY(answerer.Seen[0].contains(u"Encrypted logs"_s));
+    QVERIFY2(answerer.Seen[0].contains(u"Couldn't find Velmora executable."_s),
+             qPrintable(answerer.Seen[0]));
     QCOMPARE(Status()->SimpleText(), QString());
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QCOMPARE(Form->LoadState().LastLoadTime, -1);
+  }
+
+  // The host add-on is a script that ends at once; the test shows its password dialog itself.
+  void closingWhileTheDialogWaitsEndsTheAttemptAndLeavesTheDialog() {
+    const fs::path bin = Dir->Path / "bin", languages = Dir->Path / "lang";
+    fs::create_directories(bin);
+    fs::create_directories(languages);
+    test::WriteBytes(bin / "velmora", "#!/bin/sh\nexit 0\n");
+    fs::permissions(bin / "velmora", fs::perms(0755));
+    test::WriteBytes(languages / "English.lng",
+                     "[Dialog.BasicSkribo]\r\nTitle=Velmora - Password\r\nDecyptFileSuffix=d\r\n");
+    {
+      TRegistry machine(THive::LocalMachine);
+      QVERIFY(machine.OpenKey(HostKey, true));
+      machine.WriteString(u"BinDir", U(bin));
+      machine.WriteString(u"FileNameExe", u"velmora");
+      machine.WriteString(u"LocalizationDir", U(languages));
+      TRegistry user(THive::CurrentUser);
+      QVERIFY(user.OpenKey(HostKey, true));
+      user.WriteString(u"LanguageFile", u"English.lng");
+    }
+    test::TTestDisplay display;
+    test::TWindowSpec spec;
+    spec.NetWmName = "Velmora - Password";
+    spec.ClassName = "#32770";
+    xcb_window_t dialog = XCB_NONE;
+    const fs::path log = CopyFixture("conversations.txt", "secret.ple");
+    test::TModalAnswerer answerer;
+    QVERIFY(Start());
+    // The dialog shows once the host add-on was started (a dialog that is there before would be
+    // an earlier attempt's, hidden or not), and the window closes a while later, while the dialog
+    // still waits for its password.
+    bool started = false;
+    QMetaObject::Connection stage = AtStage(u"Loading encrypted log"_s, started, [&] {
+      dialog = display.Create(spec);
+      display.Map(dialog);
+      QTimer::singleShot(1000, Form.get(), &QWidget::close);
+    });
+    // Returns only because the window closed: the dialog never goes away by itself.
+    Form->OpenLogFile(QPath(log));
+    disconnect(stage);
+    QVERIFY(started);
+    QVERIFY(!Form->isVisible());
+    QVERIFY2(answerer.Seen.isEmpty(), qPrintable(answerer.Seen.join(u'\n')));
+    QCOMPARE(Status()->SimpleText(), QString());
+    QCOMPARE(Form->LoadState().LastLoadTime, -1);
+    QVERIFY(!Form->LoadState().LoadInProgress);
+    QVERIFY(display.IsViewable(dialog));
   }
 
   void unreadableLogShowsAnErrorAndGoesOn() {
