@@ -28,6 +28,7 @@ TPasswordDialog::TPasswordDialog(std::string logPath, std::string decryptedPath,
                                  const QString& title)
     : LogPath(std::move(logPath)), DecryptedPath(std::move(decryptedPath)) {
   setWindowTitle(title);
+  setMinimumWidth(380);
   auto* layout = new QVBoxLayout(this);
   const QString name = Q(std::filesystem::path(LogPath).filename().string());
   layout->addWidget(new QLabel(tr("Password for %1:").arg(name), this));
@@ -43,7 +44,9 @@ TPasswordDialog::TPasswordDialog(std::string logPath, std::string decryptedPath,
   layout->addWidget(Buttons);
   connect(Buttons, &QDialogButtonBox::accepted, this, &TPasswordDialog::TryPassword);
   connect(Buttons, &QDialogButtonBox::rejected, this, &TPasswordDialog::reject);
+}
 
+void TPasswordDialog::Start() {
   try {
     if (!skribo::ReadWholeFile(LogPath, File))
       Refuse(tr("The file %1 does not exist.").arg(Q(LogPath)));
@@ -52,14 +55,20 @@ TPasswordDialog::TPasswordDialog(std::string logPath, std::string decryptedPath,
   } catch (const std::exception& e) {
     Refuse(tr("The file %1 cannot be read: %2").arg(Q(LogPath), Q(e.what())));
   }
+  show();
 }
 
 void TPasswordDialog::reject() {
   emit Cancelled();
 }
 
+void TPasswordDialog::Say(const QString& message) {
+  Message->setText(message);
+  emit Said(message);
+}
+
 void TPasswordDialog::Refuse(const QString& why) {
-  Message->setText(why);
+  Say(why);
   Password->setEnabled(false);
   Buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
 }
@@ -72,7 +81,7 @@ void TPasswordDialog::TryPassword() {
     result = DecryptLog(File, Password->text().toStdString());
   } catch (const std::exception& e) {
     QGuiApplication::restoreOverrideCursor();
-    Message->setText(tr("The log cannot be decrypted: %1").arg(Q(e.what())));
+    Say(tr("The log cannot be decrypted: %1").arg(Q(e.what())));
     return;
   }
   QGuiApplication::restoreOverrideCursor();
@@ -80,7 +89,7 @@ void TPasswordDialog::TryPassword() {
     case TPleStatus::Ok:
       break;
     case TPleStatus::WrongPassword:
-      Message->setText(tr("Wrong password. Please try again."));
+      Say(tr("Wrong password. Please try again."));
       Password->selectAll();
       Password->setFocus();
       return;
@@ -94,8 +103,7 @@ void TPasswordDialog::TryPassword() {
   try {
     WriteDecryptedLog(DecryptedPath, result.Plain);
   } catch (const std::exception& e) {
-    Message->setText(
-        tr("The decrypted log cannot be written to %1: %2").arg(Q(DecryptedPath), Q(e.what())));
+    Say(tr("The decrypted log cannot be written to %1: %2").arg(Q(DecryptedPath), Q(e.what())));
     return;
   }
   Password->clear();

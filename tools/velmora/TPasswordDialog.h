@@ -20,14 +20,20 @@ class TPasswordDialog : public QDialog {
  public:
   TPasswordDialog(std::string logPath, std::string decryptedPath, const QString& title);
 
+  // Reads the log and shows the dialog, saying at once when the log cannot be opened.
+  void Start();
+
   void reject() override;
 
  signals:
   void Decrypted(const QString& decryptedPath, const QByteArray& plain);
   void Cancelled();
+  // Every message the dialog shows, as it shows it.
+  void Said(const QString& message);
 
  private:
   void TryPassword();
+  void Say(const QString& message);
   void Refuse(const QString& why);
 
   std::string LogPath;

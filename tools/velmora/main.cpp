@@ -93,6 +93,10 @@ int OpenLog(char** argv, const std::string& logPath) {
   auto* dialog = new TPasswordDialog(logPath, decrypted, title);
   SetWindowClass(*dialog, "velmora", "#32770");
   std::unique_ptr<TEditorWindow> editor;
+  // What the dialog says goes to standard error too, for whoever drives the stand-in by script.
+  QObject::connect(dialog, &TPasswordDialog::Said, &app, [](const QString& message) {
+    std::cerr << "velmora: " << message.toStdString() << std::endl;
+  });
   QObject::connect(dialog, &TPasswordDialog::Cancelled, &app, [&] {
     // The dialog's window is destroyed, not only hidden, before the program ends.
     delete dialog;
@@ -109,7 +113,7 @@ int OpenLog(char** argv, const std::string& logPath) {
         QObject::connect(editor.get(), &TEditorWindow::Closed, &app, [&] { app.exit(Done); });
         editor->show();
       });
-  dialog->show();
+  dialog->Start();
   const int status = app.exec();
   editor.reset();
   delete dialog;
