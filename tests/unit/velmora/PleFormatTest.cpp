@@ -5,6 +5,8 @@
 #include <string>
 
 #include "PleFormat.h"
+#include "TestPaths.h"
+#include "support/TestFiles.h"
 
 namespace velmora {
 namespace {
@@ -97,6 +99,15 @@ TEST(PleFormatTest, DamageIsNoticed) {
     EXPECT_EQ(result.Status, c.Expected);
     EXPECT_TRUE(result.Plain.empty());
   }
+}
+
+// The README gives the sample's password; the sample must still be the plain sample encrypted.
+TEST(PleFormatTest, TheEncryptedSampleOpensWithItsPassword) {
+  const std::string source = SKRIBO_SOURCE_DIR;
+  const TPleResult result =
+      DecryptLog(skribo::test::ReadBytes(source + "/res/sample.ple"), "velmora");
+  ASSERT_EQ(result.Status, TPleStatus::Ok);
+  EXPECT_EQ(result.Plain, skribo::test::ReadBytes(source + "/res/sample.txt"));
 }
 
 }  // namespace
