@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -124,7 +125,7 @@ void TTestDisplay::Map(xcb_window_t window) {
           return WmState(window) == XCB_ICCCM_WM_STATE_NORMAL && IsViewable(window) &&
                  RootChildOf(window) != window;
         },
-        5000);
+        30000);
     Check(taken, ("the window manager did not take the window: state " +
                   std::to_string(WmState(window).value_or(99)) + ", viewable " +
                   std::to_string(IsViewable(window)) + ", framed " +
@@ -226,6 +227,17 @@ xcb_window_t TTestDisplay::RootChildOf(xcb_window_t window) {
   }
 }
 
+bool TTestDisplay::IsRootChild(xcb_window_t window) {
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(Connection, xcb_query_tree(Connection, Root), nullptr);
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const bool found = std::find(children, children + xcb_query_tree_children_length(tree), window) !=
+                     children + xcb_query_tree_children_length(tree);
+  std::free(tree);
+  return found;
+}
+
 bool TTestDisplay::ReceivesDeleteRequest(xcb_window_t window) {
   return WaitFor([&] { return DeleteRequests.contains(window); });
 }
@@ -245,6 +257,26 @@ void TTestDisplay::StartWindowManager() {
       10000);
   if (ended) ManagerPid = -1;
   Check(started && !ended, "openbox did not start");
+  // openbox announces itself before it handles requests, and a window mapped in between is never
+  // taken. So a probe window is mapped, again and again, until openbox frames it.
+  TWindowSpec probeSpec;
+  probeSpec.NetWmName = "probe";
+  const xcb_window_t probe = Create(probeSpec);
+  const auto taken = [&] {
+    return WmState(probe) == XCB_ICCCM_WM_STATE_NORMAL && RootChildOf(probe) != probe;
+  };
+  const bool ready = WaitFor(
+      [&] {
+        xcb_map_window(Connection, probe);
+        Flush();
+        return WaitFor(taken, 250);
+      },
+      20000);
+  Check(ready, "openbox never took a window");
+  const xcb_window_t frame = RootChildOf(probe);
+  Destroy(probe);
+  // The probe's frame goes with it; until then it would stand among the test's windows.
+  Check(WaitFor([&] { return !IsRootChild(frame); }), "openbox kept the probe's frame");
 }
 
 bool TTestDisplay::WindowManagerRuns() {

@@ -49,7 +49,9 @@ class TTestDisplay {
   // True once a WM_DELETE_WINDOW request for the window has arrived, within the time limit.
   bool ReceivesDeleteRequest(xcb_window_t window);
 
-  // Starts openbox and returns once it has announced itself on the root window.
+  bool IsRootChild(xcb_window_t window);
+
+  // Starts openbox and returns once it takes the windows mapped from then on.
   void StartWindowManager();
   bool WindowManagerRuns();
 

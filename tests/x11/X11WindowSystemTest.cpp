@@ -179,9 +179,7 @@ TEST_P(X11WindowSystemTest, PostsCloseRequestToTheWindowsProgram) {
   }
 }
 
-// The openbox variant (true) does not pass yet: openbox announces itself but never takes a window
-// mapped afterwards. It stays out until that is understood.
-INSTANTIATE_TEST_SUITE_P(, X11WindowSystemTest, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(, X11WindowSystemTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Openbox" : "NoWindowManager";
                          });
