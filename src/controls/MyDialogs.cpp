@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -197,7 +198,22 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
       done(mrCancel);
     return;
   }
+  if (event->matches(QKeySequence::Copy)) {
+    QApplication::clipboard()->setText(CopyText());
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+QString TMessageForm::CopyText() const {
+  const QString rule = QStringLiteral("---------------------------\n");
+  QString text = rule + windowTitle() + u'\n' + rule;
+  if (const auto* label = FContent->findChild<QLabel*>(QStringLiteral("Message")))
+    text += label->text() + u'\n';
+  text += rule;
+  for (const auto& [button, result] : FButtons)
+    text += QString(button->text()).remove(u'&') + QStringLiteral("   ");
+  return text + u'\n' + rule;
 }
 
 void PrepareMessageDlg(TMessageForm& dialog, const std::u16string& caption, int helpContext,

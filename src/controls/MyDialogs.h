@@ -34,12 +34,16 @@ class TMessageForm : public QDialog {
   // Keeps the dialog's fixed size in step with a new client size.
   void SetClientSize(QSize size);
 
+  // What Ctrl+C puts on the clipboard, in the layout of the system's message boxes: the caption,
+  // the message and the buttons between rules, so that a user can paste a box into a report.
+  QString CopyText() const;
+
   // The close box closes with mrCancel.
   void reject() override;
 
  protected:
   // Escape presses the button that stands for cancelling: Cancel, else No, else OK; without any
-  // of them it closes the dialog with mrCancel.
+  // of them it closes the dialog with mrCancel. Ctrl+C copies CopyText().
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -612,6 +613,21 @@ class TControlsTest : public QObject {
     QCOMPARE(results, QList<int>({6, 7, 1, 2, 3, 4, 5}));
     QVERIFY(form.findChild<QLabel*>(QStringLiteral("Image")) == nullptr);  // custom: no icon
     QCOMPARE(form.ButtonFor(mrOk)->isDefault(), true);
+  }
+
+  // Ctrl+C puts the whole box on the clipboard, as a user pastes it into a report.
+  void ctrlCCopiesTheBox() {
+    using namespace skribo;
+    TMessageForm form(nullptr, u"Couldn't find it.\nSecond line", TMsgDlgType::mtError,
+                      mbOK | mbCancel);
+    PrepareMessageDlg(form, u"Velmora Skribo", 0, mrOk);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             u"---------------------------\nVelmora Skribo\n---------------------------\n"
+             "Couldn't find it.\nSecond line\n---------------------------\n"
+             "OK   Cancel   \n---------------------------\n"_s);
+    QVERIFY(!form.isVisible() || form.result() == 0);  // copying answers nothing
   }
 
   void prepareSetsCaptionAndDefault_data() {

@@ -105,6 +105,9 @@ int OpenLog(char** argv, const std::string& logPath) {
   });
   QObject::connect(
       dialog, &TPasswordDialog::Decrypted, &app, [&](const QString& file, const QByteArray& plain) {
+        // For the viewer's tests of an editor that never opens: the stand-in then stays, its
+        // dialog hidden, until it is ended from outside.
+        if (!qEnvironmentVariableIsEmpty("VELMORA_NO_EDITOR")) return;
         const std::u16string text = skribo::DecodeText(plain.toStdString());
         editor = std::make_unique<TEditorWindow>(
             QString::fromStdU16String(skribo::ExtractFileName(file.toStdU16String())),
