@@ -81,9 +81,9 @@ int AwaitWindowManager(xcb_connection_t* c, xcb_screen_t* screen) {
     xcb_flush(c);
     const auto retry = std::min(deadline, TClock::now() + std::chrono::milliseconds(250));
     while (xcb_generic_event_t* event = NextEvent(c, retry)) {
-      const bool framed = (event->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
-                          reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent !=
-                              screen->root;
+      const bool framed =
+          (event->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
+          reinterpret_cast<xcb_reparent_notify_event_t*>(event)->parent != screen->root;
       std::free(event);
       if (framed) {
         xcb_destroy_window(c, probe);
