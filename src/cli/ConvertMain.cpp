@@ -228,9 +228,11 @@ int Run(int argc, char** argv) {
 
   TPageOutput output(args.Out);
   TTerminalProgress progress(::isatty(STDERR_FILENO) == 1);
+  const std::u16string programFileName = DecodeUtf8(exeName);
+  const std::u16string nameChangePattern = GetHostNameChangePattern(languageFile);
   TLogProcessor processor(progress, options);
-  processor.SetProgramFileName(DecodeUtf8(exeName));
-  processor.SetNameChangePattern(GetHostNameChangePattern(languageFile));
+  processor.SetProgramFileName(programFileName);
+  processor.SetNameChangePattern(nameChangePattern);
 
   // The images a standalone page shows are known only once its body is made: a first, silent
   // run finds them. No piece of the page ends inside a tag.
@@ -238,8 +240,8 @@ int Run(int argc, char** argv) {
   if (args.Standalone) {
     TTerminalProgress silent(false);
     TLogProcessor scan(silent, options);
-    scan.SetProgramFileName(DecodeUtf8(exeName));
-    scan.SetNameChangePattern(GetHostNameChangePattern(languageFile));
+    scan.SetProgramFileName(programFileName);
+    scan.SetNameChangePattern(nameChangePattern);
     TUsedImages used;
     scan.StreamLogToPageUtf8(logPath,
                              [&](std::string_view piece) { NoteImages(piece, exeName, used); });

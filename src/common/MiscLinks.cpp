@@ -40,10 +40,6 @@ bool IsEdgeByte(uint8_t b) {
          (b >= 'a' && b <= 'z') || b == '\\' || b >= 192;
 }
 
-bool StartsWith(std::u16string_view s, std::u16string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 size_t FrontCharLength(std::u16string_view s, bool* edge) {
@@ -88,7 +84,7 @@ int LinkPrefixOf(std::u16string_view token) {
       return -1;  // no prefix starts with anything else
   }
   for (size_t r = 1; r < LinkPrefixes.size(); ++r)
-    if (StartsWith(token, LinkPrefixes[r].Prefix)) return static_cast<int>(r);
+    if (token.starts_with(LinkPrefixes[r].Prefix)) return static_cast<int>(r);
   return -1;
 }
 
@@ -139,6 +135,7 @@ std::vector<TTextRange> FindLinkWords(std::u16string_view line) {
   std::vector<TTextRange> words;
   if (!MayHoldLinkWord(line)) return words;
   ForEachLinkToken(line, [&](std::u16string_view t) {
+    TWorkPoll::Tick(t.size());
     if (LinkPrefixOf(t) >= 0)
       words.push_back({static_cast<size_t>(t.data() - line.data()), t.size()});
   });

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "common/CaseFold.h"
-#include "common/LinkTokens.h"
 #include "common/Misc.h"
 #include "common/WorkPoll.h"
 #include "log/Emoticons.h"
@@ -57,32 +56,15 @@ size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_v
   return code.size();
 }
 
-void TEmoticonScan::Reset(std::u16string_view line, bool keepLinkWords) {
-  Line = line;
-  At = 0;
-  Cluster.clear();
-  Settled.clear();
-  SettledAt = 0;
-  InLinkWord.clear();
+void TReferenceCuts::Build(std::u16string_view text) {
   AfterOpen.clear();
   BeforeClose.clear();
-  if (keepLinkWords && MayHoldLinkWord(line)) {
-    ForEachLinkToken(line, [&](std::u16string_view t) {
-      TWorkPoll::Tick(t.size());
-      if (LinkPrefixOf(t) < 0) return;
-      if (InLinkWord.empty()) InLinkWord.assign(line.size(), false);
-      const size_t start = static_cast<size_t>(t.data() - line.data());
-      std::fill_n(InLinkWord.begin() + static_cast<std::ptrdiff_t>(start), t.size(), true);
-    });
-  }
-  // Every "&" opens a reference that runs to the next ";"; an "&" without a ";" after it opens
-  // nothing.
-  for (size_t a = line.find(u'&'); a != std::u16string_view::npos; a = line.find(u'&', a + 1)) {
-    const size_t b = line.find(u';', a + 1);
+  for (size_t a = text.find(u'&'); a != std::u16string_view::npos; a = text.find(u'&', a + 1)) {
+    const size_t b = text.find(u';', a + 1);
     if (b == std::u16string_view::npos) break;
     if (AfterOpen.empty()) {
-      AfterOpen.assign(line.size(), false);
-      BeforeClose.assign(line.size(), false);
+      AfterOpen.assign(text.size(), false);
+      BeforeClose.assign(text.size(), false);
     }
     TWorkPoll::Tick(b - a);
     std::fill(AfterOpen.begin() + static_cast<std::ptrdiff_t>(a + 1),
@@ -93,10 +75,20 @@ void TEmoticonScan::Reset(std::u16string_view line, bool keepLinkWords) {
   }
 }
 
-// An occurrence may hold whole references but may neither start after a reference's "&" nor end
-// before its ";".
-bool TEmoticonScan::Cuts(size_t start, size_t length) const {
-  return !AfterOpen.empty() && (AfterOpen[start] || BeforeClose[start + length - 1]);
+void TEmoticonScan::Reset(std::u16string_view line, bool keepLinkWords) {
+  Line = line;
+  At = 0;
+  Cluster.clear();
+  Settled.clear();
+  SettledAt = 0;
+  InLinkWord.clear();
+  if (keepLinkWords) {
+    for (const TTextRange& w : FindLinkWords(line)) {
+      if (InLinkWord.empty()) InLinkWord.assign(line.size(), false);
+      std::fill_n(InLinkWord.begin() + static_cast<std::ptrdiff_t>(w.Start), w.Length, true);
+    }
+  }
+  References.Build(line);
 }
 
 bool TEmoticonScan::Next(TOccurrence& occurrence) {
@@ -140,7 +132,7 @@ void TEmoticonScan::SettleCluster() {
   Taken.assign(to - from, 0);
   for (const TCandidate& c : Cluster) {
     TWorkPoll::Tick(c.Length);
-    if (Cuts(c.Start, c.Length)) continue;
+    if (References.Cuts(c.Start, c.Length)) continue;
     const auto first = Taken.begin() + static_cast<std::ptrdiff_t>(c.Start - from);
     const auto last = first + c.Length;
     if (std::any_of(first, last, [](unsigned char t) { return t != 0; })) continue;

@@ -11,6 +11,23 @@ namespace skribo {
 // The length of code (lower case) at text[at], matched ignoring case, or 0.
 size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_view code);
 
+// Every "&" of a text opens a reference that runs to the next ";" (an "&" without a ";" after it
+// opens nothing). An occurrence may hold whole references but may neither start after a
+// reference's "&" nor end before its ";".
+class TReferenceCuts {
+ public:
+  void Build(std::u16string_view text);
+  bool Cuts(size_t start, size_t length) const {
+    return !AfterOpen.empty() && (AfterOpen[start] || BeforeClose[start + length - 1]);
+  }
+
+ private:
+  // Bits per unit, empty where the text holds no reference: inside one after its "&"; inside one
+  // before its ";".
+  std::vector<bool> AfterOpen;
+  std::vector<bool> BeforeClose;
+};
+
 // The occurrences of a line that the ordered replace-all passes replace, for tags that hold no
 // code and no reference: an earlier code wins over a later one wherever they overlap, matching
 // ignores case, no occurrence cuts an entity reference, and with keepLinkWords none touches a word
@@ -38,15 +55,12 @@ class TEmoticonScan {
   };
 
   void SettleCluster();
-  bool Cuts(size_t start, size_t length) const;
 
   std::u16string_view Line;
   size_t At = 0;  // where the search for codes goes on
-  // Bits per unit, empty where the line needs none: inside a link word; inside a reference after
-  // its "&"; inside a reference before its ";".
+  // A bit per unit inside a link word, empty where the line has none.
   std::vector<bool> InLinkWord;
-  std::vector<bool> AfterOpen;
-  std::vector<bool> BeforeClose;
+  TReferenceCuts References;
   std::vector<TCandidate> Cluster;
   std::vector<unsigned char> Taken;  // for the cluster's span
   std::vector<TCandidate> Settled;   // the cluster's occurrences, by position

@@ -37,32 +37,6 @@ std::u16string EmoticonImageTag(int n, std::u16string_view programFileName) {
 
 namespace {
 
-// Every "&" opens a reference that runs to the next ";".
-struct TReferenceMap {
-  std::vector<size_t> OpenAt;  // for each position: its reference's "&", or npos
-  std::vector<size_t> CloseAt;
-  void Build(std::u16string_view text) {
-    OpenAt.assign(text.size(), std::u16string_view::npos);
-    CloseAt.assign(text.size(), std::u16string_view::npos);
-    for (size_t a = text.find(u'&'); a != std::u16string_view::npos; a = text.find(u'&', a + 1)) {
-      const size_t b = text.find(u';', a + 1);
-      if (b == std::u16string_view::npos) break;  // an "&" without a ";" after it opens nothing
-      for (size_t p = a; p <= b; ++p) {
-        OpenAt[p] = a;
-        CloseAt[p] = b;
-      }
-      a = b;
-    }
-  }
-  // An occurrence may hold whole references but may neither start after a reference's "&" nor
-  // end before its ";".
-  bool Cuts(size_t start, size_t length) const {
-    size_t last = start + length - 1;
-    if (OpenAt[start] != std::u16string_view::npos && OpenAt[start] < start) return true;
-    return OpenAt[last] != std::u16string_view::npos && last < CloseAt[last];
-  }
-};
-
 bool HasCodeFold(std::u16string_view text) {
   for (const TEmoticonCode& c : EmoticonCodes)
     for (size_t i = 0; i < text.size(); ++i)
@@ -117,7 +91,7 @@ void TEmoticonReplacer::ReplaceByPasses(std::u16string& line) const {
   if (KeepLinkWords)
     for (const TTextRange& w : FindLinkWords(line))
       std::fill_n(kept.begin() + w.Start, w.Length, 1);
-  TReferenceMap references;
+  TReferenceCuts references;
   for (const TEmoticonCode& code : EmoticonCodes) {
     references.Build(line);
     std::u16string out;

@@ -111,12 +111,20 @@ bool IsLogText(const TLines& lines) {
 }
 
 // Only a blank makes a continuation line; the joined part loses controls and blanks at its ends.
+bool IsContinuationLine(std::u16string_view line) {
+  return !line.empty() && line.front() == u' ';
+}
+
+void AppendContinuationLine(std::u16string& line, std::u16string_view continuation) {
+  line.append(u" ").append(TrimControls(continuation));
+}
+
 void JoinContinuationLines(TLines& lines) {
   size_t kept = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::u16string& line = lines[i];
-    if (!line.empty() && line.front() == u' ' && kept > 0) {
-      lines[kept - 1].append(u" ").append(TrimControls(line));
+    if (IsContinuationLine(line) && kept > 0) {
+      AppendContinuationLine(lines[kept - 1], line);
       continue;
     }
     if (kept != i) lines[kept] = std::move(line);

@@ -67,8 +67,8 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   int shown = 0;
   while (more) {
     std::u16string line = std::move(next);
-    while ((more = reader.Next(next)) && !next.empty() && next.front() == u' ')
-      line.append(u" ").append(TrimControls(next));
+    while ((more = reader.Next(next)) && IsContinuationLine(next))
+      AppendContinuationLine(line, next);
     units += line.size() + 1;
     chunk.push_back(std::move(line));
     if (more && units < ChunkUnitLimit) continue;

@@ -59,6 +59,9 @@ TLines SplitLogText(std::u16string_view text);
 bool IsLogText(const TLines& lines);
 
 void JoinContinuationLines(TLines& lines);
+// A line that continues the one before it, and how it is appended to that one.
+bool IsContinuationLine(std::u16string_view line);
+void AppendContinuationLine(std::u16string& line, std::u16string_view continuation);
 std::u16string EncodeEntities(std::u16string_view text);
 std::u16string DecodeEntities(std::u16string_view text);
 
