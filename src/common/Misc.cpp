@@ -2,7 +2,6 @@
 
 #include "common/CaseFold.h"
 #include "common/TextSearch.h"
-#include "common/WorkPoll.h"
 
 namespace skribo {
 
@@ -137,7 +136,6 @@ std::vector<std::u16string> SplitTextLines(std::u16string_view text) {
       continue;
     }
     lines.emplace_back(text.substr(start, i - start));
-    TWorkPoll::Tick(i - start + 1);
     if (i < n && text[i] == u'\r') ++i;
     if (i < n && text[i] == u'\n') ++i;
     if (i < n && text[i] == 0x2028) ++i;

@@ -1,5 +1,6 @@
 // The stages of a load, their progress and their cancellation.
 #include <algorithm>
+#include <optional>
 
 #include "common/Misc.h"
 #include "common/TextCodec.h"
@@ -64,7 +65,9 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
 
 // The rows of the emoticon table pace the progress; each row's turn handles its share of lines.
 bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
-  TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
+  std::optional<TEmoticonReplacer> own;
+  TEmoticonReplacer& replacer =
+      ChunkEmoticons ? *ChunkEmoticons : own.emplace(ProgramFileName, Options.ConvertURLsToLinks);
   TProgressAccumulator progress(*this);
   const size_t n = lines.size();
   for (int row = 0; row < EmoticonRows; ++row) {

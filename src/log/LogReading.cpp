@@ -95,12 +95,6 @@ TLines SplitLogBytes(std::string_view bytes) {
   return lines;
 }
 
-TLines SplitLogText(std::u16string_view text) {
-  size_t nul = text.find(u'\0');
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
-  return SplitTextLines(text);
-}
-
 TLines LoadLogLines(const std::u16string& path) {
   const TFileBytes file = ReadLogFile(path);
   return SplitLogBytes(file.View());

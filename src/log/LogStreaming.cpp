@@ -58,6 +58,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   // stage would not take whole keep every line on the stages' own way.
   TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);
   TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
+  stages.ChunkEmoticons = &emoticons;
   if ((images || Options.ConvertURLsToLinks) && (!images || emoticons.ScansInPlace()))
     stages.InPartsFrom = LongLineLimit;
   TPageWriter page(sink, Options, PieceUnits, LineCutFactor * PieceUnits);

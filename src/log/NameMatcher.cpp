@@ -7,13 +7,6 @@
 
 namespace skribo {
 
-namespace {
-
-// Work on a line is reported in steps of this many units.
-constexpr size_t PollUnits = 4096;
-
-}  // namespace
-
 // The trie grows one level at a time over the names that share a node's text, grouped by their
 // next unit: a node's children arrive in ascending order of their unit, and the names are never
 // compared as whole strings, so names with a long common prefix cost no more than their length.
@@ -155,7 +148,7 @@ TNameMatcher::TMatch TNameMatcher::First(std::u16string_view text) const {
   uint32_t node = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (best != None && i >= best + LongestName) break;
-    if (i % PollUnits == PollUnits - 1) TWorkPoll::Tick(PollUnits);
+    if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
     node = Step(node, text[i]);
     const uint32_t output = Nodes[node].Output;
     if (output != NoNode) best = std::min(best, i + 1 - Nodes[output].Depth);
@@ -189,7 +182,7 @@ size_t TNameMatcher::LowestOccurring(std::u16string_view text) {
   size_t lowest = None;
   uint32_t node = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (i % PollUnits == PollUnits - 1) TWorkPoll::Tick(PollUnits);
+    if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
     node = Step(node, text[i]);
     for (uint32_t t = Nodes[node].Output; t != NoNode && Seen[t] != SeenStamp;
          t = Nodes[Nodes[t].Fail].Output) {

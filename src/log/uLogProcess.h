@@ -54,8 +54,6 @@ TLines LoadLogLines(const std::u16string& path);
 TFileBytes ReadLogFile(const std::u16string& path);
 // Decodes a file's bytes by their byte-order mark and splits them into lines.
 TLines SplitLogBytes(std::string_view bytes);
-// Splits a decoded text into lines; the first NUL ends the text.
-TLines SplitLogText(std::u16string_view text);
 bool IsLogText(const TLines& lines);
 
 void JoinContinuationLines(TLines& lines);
@@ -77,6 +75,8 @@ std::u16string BuildDocumentTail();
 
 // format with its first "%s" replaced by the file-name part of path: how status texts name a log.
 std::u16string WithFileName(std::u16string_view format, std::u16string_view path);
+
+class TEmoticonReplacer;
 
 class TLogProcessor {
  public:
@@ -152,6 +152,8 @@ class TLogProcessor {
   // link stages, marked in InParts, to be written in parts.
   size_t InPartsFrom = std::u16string::npos;
   std::vector<bool> InParts;
+  // For the stages of a streamed chunk: the stream's own replacer, made once for all chunks.
+  TEmoticonReplacer* ChunkEmoticons = nullptr;
   uint32_t PollIntervalMs = 40;
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.

@@ -19,7 +19,6 @@ namespace skribo {
 
 namespace {
 
-constexpr int kShowNormal = 1;
 // The shell's results up to this one are errors.
 constexpr int kLastShellError = 32;
 
