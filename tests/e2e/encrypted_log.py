@@ -33,6 +33,16 @@ def fail(message):
     sys.exit("encrypted_log: " + message)
 
 
+def poll(check, timeout):
+    """The first true result of check within timeout seconds, or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = check()
+        if result or time.monotonic() > deadline:
+            return result
+        time.sleep(0.05)
+
+
 def wait_for(what, check, timeout=TIMEOUT):
     deadline = time.monotonic() + timeout
     while True:
@@ -148,10 +158,29 @@ class Test:
     def dialog(self):
         return wait_for("the password dialog", lambda: next(iter(visible_of_class("#32770")), None))
 
+    def stand_in_messages(self):
+        """How many messages the stand-in has written to the viewers' error output."""
+        count = 0
+        for name in os.listdir(self.folder):
+            if name.startswith("stderr-"):
+                with open(os.path.join(self.folder, name), errors="replace") as err:
+                    count += err.read().count("velmora: ")
+        return count
+
     def type_password(self, dialog, password):
-        focus(dialog, "the password dialog")
-        run("xdotool", "type", "--delay", "10", password)
-        run("xdotool", "key", "Return")
+        """Types the password and Return until the dialog answers: it hides, or it says something.
+        Under load a key can reach the dialog before its field has the focus and be lost, so an
+        unanswered try is typed again over whatever the field holds."""
+        said = self.stand_in_messages()
+
+        def attempt():
+            focus(dialog, "the password dialog")
+            run("xdotool", "key", "ctrl+a")
+            run("xdotool", "type", "--delay", "10", password)
+            run("xdotool", "key", "Return")
+            return poll(lambda: map_state(dialog) != "IsViewable" or
+                        self.stand_in_messages() > said, 5)
+        wait_for("the dialog to answer the password", attempt)
 
     def answer_box(self, viewer, message):
         """Waits for the viewer's error box, checks its message and answers it with Enter."""
@@ -306,10 +335,14 @@ def same_log_twice(t):
     t.wait_shown(viewer)
     first = t.check_copy(log)
     t.no_host_windows()
-    # F5 opens the same log again, through the stand-in again.
-    focus(viewer.window, "the main window")
-    run("xdotool", "key", "F5")
-    t.type_password(t.dialog(), PASSWORD)
+    # F5 opens the same log again, through the stand-in again. The page shows a moment before the
+    # viewer counts the load as done, and F5 counts only after that, so F5 is pressed until the
+    # stand-in asks; once a reload runs, further presses count for nothing.
+    def reload_asks():
+        focus(viewer.window, "the main window")
+        run("xdotool", "key", "F5")
+        return poll(lambda: next(iter(visible_of_class("#32770")), None), 2)
+    t.type_password(wait_for("the password dialog after F5", reload_asks), PASSWORD)
     wait_for("a new plain copy", lambda: os.path.exists(t.plain_copy(log)) and
              os.stat(t.plain_copy(log)).st_ino != first.st_ino)
     t.wait_shown(viewer)
