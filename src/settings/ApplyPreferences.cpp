@@ -105,6 +105,10 @@ void Register(TRegistry& reg, const TRecOptions& options, const std::u16string& 
 
 }  // namespace
 
+bool ShellExtensionPresent(const TProgramPaths& paths) {
+  return FileExists(paths.ShellExtensionFileName());
+}
+
 void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPreferencesUi& ui) {
   ui.SetAlwaysOnTop(options.AlwaysOnTop);
 
@@ -112,8 +116,8 @@ void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPrefere
   if (!problem.empty()) ui.ShowError(problem);
 
   // Without the extension beside the executable the registry is neither cleaned nor written.
+  if (!ShellExtensionPresent(paths)) return;
   const std::u16string extensionFile = paths.ShellExtensionFileName();
-  if (!FileExists(extensionFile)) return;
   const bool registering = options.AssociateTXT || options.AssociatePLE;
   try {
     TRegistry reg(THive::ClassesRoot);
