@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include "controls/MyDialogs.h"
@@ -43,7 +45,23 @@ QString Q(const std::u16string& s) {
   return QString::fromStdU16String(s);
 }
 
-// Swatch and name; the swatch's right edge is a fixed x within the row.
+// One row: the background, a framed swatch whose right edge is the fixed x 24 within the row,
+// and the row's name.
+void DrawRow(QPainter& painter, const QRect& r, const QColor& background, const QColor& text,
+             const QString& itemText, int row) {
+  painter.save();
+  painter.fillRect(r, background);
+  const QRect swatch(QPoint(r.left() + 4, r.top() + 1), QPoint(24 - 1, r.bottom() - 1));
+  painter.fillRect(swatch, TRynColorComboBox::ItemColor(itemText));
+  painter.setPen(Qt::black);
+  painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+  painter.setPen(text);
+  painter.drawText(QRect(QPoint(r.left() + 30, r.top()), r.bottomRight()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   TRynColorComboBox::RowName(row));
+  painter.restore();
+}
+
 class TColorRowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -52,21 +70,9 @@ class TColorRowDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
-    const QRect r = option.rect;
-    painter->save();
-    const QColor background =
-        selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
-    painter->fillRect(r, background);
-    const QRect swatch(QPoint(r.left() + 4, r.top() + 1), QPoint(24 - 1, r.bottom() - 1));
-    painter->fillRect(swatch, TRynColorComboBox::ItemColor(index.data(Qt::DisplayRole).toString()));
-    painter->setPen(Qt::black);
-    painter->drawRect(swatch.adjusted(0, 0, -1, -1));
-    painter->setPen(selected ? palette.color(QPalette::HighlightedText)
-                             : palette.color(QPalette::Text));
-    painter->drawText(QRect(QPoint(r.left() + 30, r.top()), r.bottomRight()),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      TRynColorComboBox::RowName(index.row()));
-    painter->restore();
+    DrawRow(*painter, option.rect, palette.color(selected ? QPalette::Highlight : QPalette::Base),
+            palette.color(selected ? QPalette::HighlightedText : QPalette::Text),
+            index.data(Qt::DisplayRole).toString(), index.row());
   }
 };
 
@@ -105,6 +111,19 @@ QColor TRynColorComboBox::ItemColor(const QString& itemText) {
 void TRynColorComboBox::showEvent(QShowEvent* event) {
   if (!FLoaded) Loaded();
   QComboBox::showEvent(event);
+}
+
+void TRynColorComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (currentIndex() < 0) return;
+  DrawRow(painter, field, palette().color(QPalette::Base), palette().color(QPalette::Text),
+          currentText(), currentIndex());
 }
 
 void TRynColorComboBox::Loaded() {

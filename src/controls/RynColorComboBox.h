@@ -55,6 +55,8 @@ class TRynColorComboBox : public QComboBox {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The closed box shows the selected row as the list draws it: swatch and name.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void UserChose(int row);
