@@ -264,7 +264,6 @@ void TfrmPreferences::BuildLogAppearancePage(QWidget* page) {
   ed6RetruncateNames = new TRynNumberEdit(general);
   ed6RetruncateNames->setObjectName(QStringLiteral("ed6RetruncateNames"));
   ed6RetruncateNames->setFixedWidth(28);
-  ed6RetruncateNames->setMaxLength(2);
   Route(ed6RetruncateNames, 19);
   ud7RetruncateNames = new TUpDownButtons(general, ed6RetruncateNames, 1, 99);
   ud7RetruncateNames->setObjectName(QStringLiteral("ud7RetruncateNames"));
@@ -308,7 +307,6 @@ void TfrmPreferences::BuildLogAppearancePage(QWidget* page) {
   ed3Size = new TRynNumberEdit(fontStyle);
   ed3Size->setObjectName(QStringLiteral("ed3Size"));
   ed3Size->setFixedWidth(28);
-  ed3Size->setMaxLength(2);
   Route(ed3Size, 24);
   ud4Size = new TUpDownButtons(fontStyle, ed3Size, 1, 99);
   ud4Size->setObjectName(QStringLiteral("ud4Size"));
