@@ -1,7 +1,6 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "common/CaseFold.h"
@@ -213,10 +212,6 @@ std::string TIniFile::ToBytes() const {
 
 void TIniFile::UpdateFile() const {
   if (FileName_.empty()) throw std::logic_error("This INI file has no file name to save to");
-  // An installed program keeps its file in a folder of the user's that may not exist yet; when
-  // it cannot be made, the write below says why.
-  std::error_code ignored;
-  std::filesystem::create_directories(FileName_.parent_path(), ignored);
   try {
     ReplaceFileAtomically(FileName_, ToBytes());
   } catch (const TFileIoError& e) {

@@ -69,7 +69,12 @@ TProgramPaths TProgramPaths::Locate(const std::u16string& exeFileName) {
 TProgramPaths TProgramPaths::OfRunningProgram() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return Locate(ec ? u"skribo" : DecodeUtf8(exe.string()));
+  TProgramPaths paths = Locate(ec ? u"skribo" : DecodeUtf8(exe.string()));
+  // The INI file's writers expect its folder; an installed program's is the user's, which may
+  // not exist yet. When it cannot be made, the first save says why.
+  if (paths.Mode == TProgramMode::Installed)
+    fs::create_directories(fs::path(EncodeUtf8(paths.IniFileName)).parent_path(), ec);
+  return paths;
 }
 
 std::u16string TProgramPaths::ExeFolder() const {

@@ -38,7 +38,8 @@ struct TProgramPaths {
                                      TProgramMode mode = TProgramMode::Portable);
   // The paths of the executable in the mode ModeOf finds.
   static TProgramPaths Locate(const std::u16string& exeFileName);
-  // Locate for the executable this process runs, from /proc/self/exe.
+  // Locate for the executable this process runs, from /proc/self/exe; an installed program's
+  // folder for its INI file is made here.
   static TProgramPaths OfRunningProgram();
 
   // The executable's folder with a trailing "/".
