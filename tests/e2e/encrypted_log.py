@@ -115,6 +115,9 @@ class Test:
         os.mkdir(self.program_folder)
         self.program = os.path.join(self.program_folder, "skribo")
         shutil.copy2(self.skribo, self.program)
+        # With its marker, as an unpacked portable copy: its plain copies go beside it.
+        shutil.copy2(os.path.join(os.path.dirname(self.skribo), "skribo.portable"),
+                     self.program_folder)
         self.env = dict(os.environ)
         self.processes = []
         self.wm = None
