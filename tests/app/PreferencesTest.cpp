@@ -64,7 +64,15 @@ class TPreferencesTest : public TMainWindowFixture {
   fs::path RegistryFolder() const {
     return fs::path(std::getenv("XDG_CONFIG_HOME")) / "skribo" / "registry";
   }
-  void PutShellExtension() { test::WriteBytes(Program / "SkriboExt.dll", ""); }
+  // The desktop definitions that stand for the shell extension, beside the executable.
+  void PutShellExtension() {
+    const TProgramPaths paths = Paths();
+    const fs::path desktop = fs::path(SKRIBO_SOURCE_DIR) / "res" / "desktop";
+    fs::copy_file(desktop / "com.quenbysoftware.Skribo.xml",
+                  fs::path(EncodeUtf8(paths.MimePackageFileName)));
+    fs::copy_file(desktop / "com.quenbysoftware.Skribo.desktop",
+                  fs::path(EncodeUtf8(paths.DesktopEntryFileName)));
+  }
 
   // Runs inside the dialog opened by Ctrl+P; the action must close it.
   template <typename T>
