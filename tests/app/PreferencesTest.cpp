@@ -3,6 +3,7 @@
 // question, and the about window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -231,6 +232,54 @@ class TPreferencesTest : public TMainWindowFixture {
     QTest::keyClick(keys, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), WaitMs);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  }
+
+  // Each page with the footer and the tabs: no two mnemonics alike, and Tab walks the controls
+  // without stopping in the preview.
+  void keyboardNavigation() {
+    QVERIFY(Start());
+    TRecOptions live = Form->LiveOptions();
+    TfrmPreferences dialog(Form.get(), live, Paths());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* pages = In<QTabWidget>(&dialog, "pcPages");
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      QStringList captions;
+      for (int tab = 0; tab < pages->count(); ++tab)
+        captions << pages->tabText(tab);
+      for (auto* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&dialog)) captions << button->text();
+      for (auto* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() && label->isVisibleTo(&dialog)) captions << label->text();
+      for (auto* group : dialog.findChildren<QGroupBox*>())
+        if (group->isVisibleTo(&dialog)) captions << group->title();
+      QMap<QChar, QString> keys;
+      for (const QString& caption : captions) {
+        const qsizetype at = caption.indexOf(u'&');
+        if (at < 0 || at + 1 >= caption.size()) continue;
+        const QChar key = caption.at(at + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(keys.value(key) + u" / "_s + caption));
+        keys[key] = caption;
+      }
+      QVERIFY(keys.size() >= 8);
+
+      QWidget* preview = dialog.Preview();
+      In<QPushButton>(&dialog, "btnOK")->setFocus();
+      QSet<QWidget*> reached;
+      for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        QWidget* focus = dialog.focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus != preview && !preview->isAncestorOf(focus),
+                 focus->metaObject()->className());
+        reached << focus;
+      }
+      QVERIFY(reached.contains(In<QPushButton>(&dialog, "btnCancel")));
+      QVERIFY(reached.contains(
+          In<QCheckBox>(&dialog, page == 0 ? "cb1AlwaysOnTop" : "cb1ShowEmoticons")));
+    }
   }
 
   void shellBoxesFollowTheExtension_data() {
