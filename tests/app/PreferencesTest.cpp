@@ -193,6 +193,13 @@ class TPreferencesTest : public TMainWindowFixture {
     QVERIFY(preview.Pages[0].contains(u"[00:00:00] Tamsin | t: hello"_s));
     QVERIFY(preview.Pages[0].contains(u"res://Skribo.exe/GIF/1"_s));
     QVERIFY(!preview.View->WebView()->isHidden());
+    // The emoticons come from the program's own images.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Eval(preview.View,
+             u"[...document.images].every(i => i.complete && i.naturalWidth > 0) "
+             u"&& document.images.length == 2"_s)
+            .toBool(),
+        WaitMs);
 
     // General options and the choice of element do not rebuild it; log options do.
     In<QCheckBox>(&dialog, "cb1AlwaysOnTop")->click();
