@@ -70,9 +70,9 @@ void TPageStore::AddBlock(std::string_view line) {
   AppendShownText(line, Scratch);
   Scratch += '\n';
   Text.Append(Scratch);
-  const size_t plain = Scratch.size();
-  AppendFolded(std::string_view(Scratch).substr(0, plain), Scratch);
-  Folded.Append(std::string_view(Scratch).substr(plain));
+  FoldedScratch.clear();
+  AppendFolded(Scratch, FoldedScratch);
+  Folded.Append(FoldedScratch);
   TextEnds.Add(Text.Size());
 }
 

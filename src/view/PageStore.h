@@ -51,7 +51,7 @@ class TPageStore {
   std::string HeadBytes, TailBytes;
   TSpillBuffer Blocks, Text, Folded;
   TOffsetIndex BlockEnds, TextEnds;
-  std::string Scratch;
+  std::string Scratch, FoldedScratch;
 };
 
 }  // namespace skribo
