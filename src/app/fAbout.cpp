@@ -6,6 +6,7 @@
 
 #include "app/Pictures.h"
 #include "controls/RynLabels.h"
+#include "version/Version.h"
 
 namespace skribo {
 
@@ -18,6 +19,8 @@ const char* const MailAddress = "skribo@example.org";
 
 const char* const ChangeHistory =
     "0.21 beta 2\n"
+    "- The log view keeps only the part of a big log around what is shown; find walks the whole\n"
+    "  log.\n"
     "- Preferences dialog: every option on two pages, with a live preview of the styles.\n"
     "- This about window.\n"
     "\n"
@@ -63,7 +66,7 @@ TfrmAbout::TfrmAbout(QWidget* owner, bool onTop) : QDialog(owner) {
   TntLabel1->setObjectName(QStringLiteral("TntLabel1"));
   TntLabel1->setFont(Tahoma(13, true));
   TntLabel1->move(64, 8);
-  TntLabel2 = new QLabel(QStringLiteral("version 0.21 beta 2"), this);
+  TntLabel2 = new QLabel(QStringLiteral("version ") + QString::fromLatin1(SkriboVersion), this);
   TntLabel2->setObjectName(QStringLiteral("TntLabel2"));
   TntLabel2->move(64, 24);
   TntLabel3 = new QLabel(QStringLiteral("A viewer for the chat logs of Velmora"), this);

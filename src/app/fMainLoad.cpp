@@ -14,6 +14,7 @@
 #include "platform/ProcessStart.h"
 #include "platform/qt/THtmlView.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "view/PageStore.h"
 
 namespace skribo {
 
@@ -142,14 +143,15 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
 
   Processor.SetNameChangePattern(GetHostNameChangePattern(GetHostLanguageFile()));
   Processor.SetProgramFileName(ExtractFileName(ProgramPaths.ExeFileName));
-  // The page arrives in pieces at the end of the conversion; events are handled between them so
-  // that writing out a big page does not hold the window still.
-  std::string page;
-  if (!Processor.ConvertLogToPageUtf8(path, [this, &page](std::string_view piece) {
-        page.append(piece);
+  // The page arrives in pieces; the store keeps a big one out of memory. Events are handled
+  // between the pieces so that taking in a big page does not hold the window still.
+  auto store = std::make_shared<TPageStore>();
+  if (!Processor.ConvertLogToPageUtf8(path, [this, &store](std::string_view piece) {
+        store->Append(piece);
         ProcessMessages();
       }))
     return;
+  store->Finish();
 
   Processor.SetStatusText(std::u16string(SProcessingLogRendering));
   if (!Processor.ReportProgress(0)) return;
@@ -158,8 +160,7 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   while (!wbLog->IsComplete() && !state.CancelLoad)
     WaitForView(10);
   if (state.CancelLoad) return ClearView();
-  wbLog->SetPageBytes(QByteArray(page.data(), static_cast<qsizetype>(page.size())));
-  std::string().swap(page);
+  wbLog->SetLog(std::move(store), Options.OpenGoTo == 1);
   // Escape ends the wait at once; the report below then empties the view.
   while (!wbLog->IsComplete() && !state.CancelLoad)
     WaitForView(100);

@@ -53,6 +53,9 @@ TfrmSearch::TfrmSearch(QWidget* owner, THtmlView* view) : QDialog(owner), View(v
   btnCancel = new QPushButton(tr("Cancel"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
+  lblMatches = new QLabel(this);
+  lblMatches->setObjectName(QStringLiteral("lblMatches"));
+
   auto* grid = new QGridLayout(this);
   grid->addWidget(label, 0, 0);
   grid->addWidget(edFind, 0, 1, 1, 2);
@@ -63,6 +66,7 @@ TfrmSearch::TfrmSearch(QWidget* owner, THtmlView* view) : QDialog(owner), View(v
   buttons->addWidget(btnCancel);
   buttons->addStretch();
   grid->addLayout(buttons, 0, 3, 2, 1);
+  grid->addWidget(lblMatches, 2, 0, 1, 3);
   grid->setColumnStretch(1, 1);
   setMinimumWidth(420);
 
@@ -85,6 +89,10 @@ void TfrmSearch::btnFindNextClick() {
                    if (!self) return;
                    self->Searching = false;
                    self->btnFindNext->setEnabled(!self->edFind->text().isEmpty());
+                   self->lblMatches->setText(
+                       result.Found && result.Matches > 0
+                           ? tr("Match %1 of %2").arg(result.ActiveMatch).arg(result.Matches)
+                           : QString());
                    if (result.Found) return self->KeepClearOfMatch(text, matchCase, result);
                    std::u16string message =
                        QString::fromUtf16(SSearchNotFound.data(), SSearchNotFound.size())
@@ -96,12 +104,18 @@ void TfrmSearch::btnFindNextClick() {
                  });
 }
 
+QString TfrmSearch::MatchesText() const {
+  return lblMatches->text();
+}
+
 void TfrmSearch::KeepClearOfMatch(const QString& text, bool matchCase,
                                   const THtmlView::TFindResult& result) {
   LastMatchRect = QRect();
   QPointer<TfrmSearch> self(this);
   View->Page()->runJavaScript(
-      MatchRectScript(text, matchCase, result.ActiveMatch), QWebEngineScript::ApplicationWorld,
+      result.MatchKept ? MatchRectAgainScript()
+                       : MatchRectScript(text, matchCase, result.ActiveMatch),
+      QWebEngineScript::ApplicationWorld,
       [self, matches = result.Matches, serial = ++MatchSerial](const QVariant& answer) {
         if (self) self->PlaceOffMatch(answer, matches, 40, serial);
       });

@@ -8,6 +8,7 @@
 #include "platform/qt/THtmlView.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +24,8 @@ class TfrmSearch : public QDialog {
   // Searches from the current match for the text in the box; a text that the log does not hold
   // is reported in a message box. A dialog that covers the match it found moves off it.
   void btnFindNextClick();
+  // "Match N of M" for the last search that found its text, else empty.
+  QString MatchesText() const;
   // The last match found, in screen coordinates; empty when its place is not known.
   QRect LastMatch() const { return LastMatchRect; }
 
@@ -46,6 +49,7 @@ class TfrmSearch : public QDialog {
   QRadioButton* rbDown = nullptr;
   QPushButton* btnFindNext = nullptr;
   QPushButton* btnCancel = nullptr;
+  QLabel* lblMatches = nullptr;  // "Match N of M" after a search that found its text
   bool Searching = false;
 };
 

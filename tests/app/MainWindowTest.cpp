@@ -1,6 +1,7 @@
 // The viewer's main window with its real log view under a virtual display: start-up, the command
 // line, and loads with their status, progress, cancel and errors.
 #include "MainWindowFixture.h"
+#include "view/PageStore.h"
 
 class TMainWindowTest : public TMainWindowFixture {
   Q_OBJECT
@@ -59,7 +60,10 @@ class TMainWindowTest : public TMainWindowFixture {
         {"--ini", (Program / "skribo.ini").string(), "--exe-name", "skribo", log.string()});
     QCOMPARE(converted.ExitCode, 0);
     QVERIFY(!handed.isEmpty());
+    // A small log's window is the whole page, and the page the view keeps is the converter's.
     QCOMPARE(handed, QByteArray::fromStdString(converted.Out));
+    QVERIFY(View()->Log());
+    QCOMPARE(View()->Log()->Document(0, View()->Log()->BlockCount()), converted.Out);
     // The images of the page resolve in the view.
     QTRY_COMPARE_WITH_TIMEOUT(
         Eval(View(), QStringLiteral("Array.from(document.images).every(i => i.naturalWidth == 19)"))

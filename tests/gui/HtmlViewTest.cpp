@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,6 +26,8 @@
 #include "platform/qt/WebEngineSetup.h"
 #include "resources/EmbeddedResources.h"
 #include "support/ModalGuard.h"
+#include "view/PageStore.h"
+#include "view/ShownText.h"
 
 using skribo::THtmlView;
 
@@ -60,6 +65,13 @@ QVariant Eval(THtmlView& view, const QString& script) {
   return result;
 }
 
+std::shared_ptr<skribo::TPageStore> StoreOf(const std::u16string& page) {
+  auto store = std::make_shared<skribo::TPageStore>();
+  store->Append(QStringView(page).toUtf8().toStdString());
+  store->Finish();
+  return store;
+}
+
 QPoint CentreOf(THtmlView& view, const QString& id) {
   const QVariantList r =
       Eval(view, QStringLiteral("(() => { const r = document.getElementById('%1')"
@@ -85,6 +97,37 @@ class THtmlViewTest : public QObject {
     return completed.wait(LoadTimeoutMs) && View->IsComplete() && View->LastLoadSucceeded();
   }
   QWidget* KeyWidget() const { return View->WebView()->focusProxy(); }
+
+  bool LoadLog(const std::shared_ptr<skribo::TPageStore>& store, bool atEnd = false) {
+    QSignalSpy completed(View.get(), &THtmlView::Completed);
+    View->SetLog(store, atEnd);
+    return completed.wait(LoadTimeoutMs) && View->LastLoadSucceeded();
+  }
+  // What the document holds is blocks [first, first + n) of the log, each with its own text, in
+  // order: nothing lost, doubled or out of place by the swapping. Gives first, or -1.
+  int CheckedWindow(const skribo::TPageStore& store) {
+    const QVariantList window =
+        Eval(*View, QStringLiteral("[skriboLog.first, Array.from(document.body.children, "
+                                   "d => d.textContent.replaceAll('\\u00a0', ' '))]"))
+            .toList();
+    if (window.size() != 2) return -1;
+    const int first = window[0].toInt();
+    const QVariantList texts = window[1].toList();
+    if (texts.isEmpty() || first + texts.size() > int(store.BlockCount())) return -1;
+    for (int i = 0; i < texts.size(); ++i) {
+      std::string shown;
+      skribo::AppendShownText(store.BlockBytes(size_t(first + i), size_t(first + i + 1)), shown);
+      if (texts[i].toString() != QString::fromStdString(shown)) return -1;
+    }
+    return first;
+  }
+  bool LastLineOnScreen() {
+    return Eval(*View, QStringLiteral("(() => { const b = document.body.lastElementChild;"
+                                      " return skriboLog.first + document.body.children.length"
+                                      " == skriboLog.total && b.getBoundingClientRect().bottom"
+                                      " <= innerHeight + 1; })()"))
+        .toBool();
+  }
 
  private slots:
   void init() {
@@ -314,6 +357,127 @@ class THtmlViewTest : public QObject {
              (QStringList{QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/c.txt")}));
     Eval(*View, QStringLiteral("0"));
     QCOMPARE(View->Page()->url(), page);
+  }
+
+  // A log of 20,000 lines: the document holds a window of it, whatever way the user moves, and
+  // the scroll bar beside it follows the whole log.
+  void logViewHoldsAWindowThatFollowsTheScreen() {
+    const auto store = StoreOf(MakePage(NumberedLines(20000)));
+    QVERIFY(LoadLog(store));
+    auto* bar = View->findChild<QScrollBar*>(QStringLiteral("LogBar"));
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->maximum() > 0, WaitMs);
+    QCOMPARE(CheckedWindow(*store), 0);
+    QVERIFY(Eval(*View, QStringLiteral("document.body.children.length")).toInt() < 2000);
+    View->TakeFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(KeyWidget()->hasFocus(), WaitMs);
+    QTest::keyClick(KeyWidget(), Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(LastLineOnScreen(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), WaitMs);
+    // At the window's top, blocks come in above without moving what is on screen.
+    const QString topText = QStringLiteral(
+        "(() => { const b = Array.from(document.body.children).find(d => "
+        "d.getBoundingClientRect().bottom > 0); return [b.textContent, "
+        "b.getBoundingClientRect().top]; })()");
+    const int endFirst = CheckedWindow(*store);
+    QVERIFY(endFirst > 10000);
+    const QVariant before = Eval(*View, QStringLiteral("scrollTo(0, 0); ") + topText);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, QStringLiteral("skriboLog.first")).toInt() < endFirst,
+                             WaitMs);
+    // The line that was at the top is still there, to within the rounding of a scroll offset.
+    const QVariant after = Eval(
+        *View,
+        QStringLiteral("Array.from(document.body.children).find(d => d.textContent == "
+                       "%1).getBoundingClientRect().top")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{before.toList().value(0).toString()})
+                                       .toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
+    QVERIFY2(
+        after.isValid() && std::abs(after.toDouble() - before.toList().value(1).toDouble()) <= 1,
+        qPrintable(after.toString()));
+    QVERIFY(CheckedWindow(*store) >= 0);
+    // The scroll bar dragged to the middle shows the middle of the log.
+    bar->setValue(bar->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Eval(*View, topText).toList().value(0).toString().contains(QStringLiteral("line 99")),
+        WaitMs);
+    QVERIFY(CheckedWindow(*store) > 9000);
+    QTest::keyClick(KeyWidget(), Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("scrollY")).toInt(), 0, WaitMs);
+    QCOMPARE(CheckedWindow(*store), 0);
+  }
+
+  void smallLogIsOneWindowWithoutTheBar() {
+    const auto store = StoreOf(MakePage(NumberedLines(5)));
+    QVERIFY(LoadLog(store, true));
+    QCOMPARE(CheckedWindow(*store), 0);
+    QCOMPARE(Eval(*View, QStringLiteral("document.body.children.length")).toInt(), 5);
+    QVERIFY(!View->findChild<QScrollBar*>(QStringLiteral("LogBar"))->isVisible());
+  }
+
+  void findCoversTheWholeLog() {
+    const auto store = StoreOf(MakePage(NumberedLines(20000)));
+    QVERIFY(LoadLog(store));
+    struct TStep {
+      const char* Text;
+      bool Backward, MatchCase;
+      int Active, Matches;  // Matches 0: not found
+    };
+    // "line 1999" is in lines 1999 and 19990 to 19999. A new text starts at the match shown, the
+    // same text goes on from it, round either end of the log.
+    const TStep steps[] = {
+        {"LINE 19999 ", false, false, 1, 1}, {"line 1999", false, false, 11, 11},
+        {"line 1999", false, false, 1, 11},  {"line 1999", true, false, 11, 11},
+        {"line 1999", true, false, 10, 11},  {"Zoë & 😀", true, false, 19997, 20000},
+        {"LINE 5", true, true, 0, 0},
+    };
+    for (const TStep& step : steps) {
+      THtmlView::TFindResult result;
+      bool done = false;
+      const QString text = QString::fromUtf8(step.Text);
+      View->FindText(text, step.Backward, step.MatchCase, [&](const THtmlView::TFindResult& r) {
+        result = r;
+        done = true;
+      });
+      QTRY_VERIFY_WITH_TIMEOUT(done, WaitMs);
+      QCOMPARE(result.Found, step.Matches > 0);
+      QCOMPARE(result.Matches, step.Matches);
+      QCOMPARE(result.ActiveMatch, step.Active);
+      if (!result.Found) continue;
+      QTRY_COMPARE_WITH_TIMEOUT(
+          Eval(*View, QStringLiteral("getSelection().toString()")).toString().toLower(),
+          text.toLower(), WaitMs);
+      // The match is on screen.
+      QVERIFY(Eval(*View, QStringLiteral("(() => { const r = getSelection().getRangeAt(0)"
+                                         ".getBoundingClientRect(); return r.top >= 0 && "
+                                         "r.bottom <= innerHeight; })()"))
+                  .toBool());
+      QVERIFY(CheckedWindow(*store) >= 0);
+    }
+  }
+
+  void selectAllCopiesTheWholeLog() {
+    const auto store = StoreOf(MakePage(NumberedLines(20000)));
+    QVERIFY(LoadLog(store));
+    QApplication::clipboard()->clear();
+    View->SelectAll();
+    View->Copy();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->mimeData()->hasText(), WaitMs);
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 20000);
+    QCOMPARE(lines.first(), QStringLiteral("line 1 Zoë & 😀"));
+    QCOMPARE(lines.last(), QStringLiteral("line 20000 Zoë & 😀"));
+    const QString html = QApplication::clipboard()->mimeData()->html();
+    QVERIFY(html.startsWith(QStringLiteral("<html>")));
+    QVERIFY(html.contains(QStringLiteral("> line 20000 Zoë &amp; 😀 </div>")));
+    // A selection made after it copies only itself.
+    QTest::mouseClick(KeyWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    Eval(*View, QStringLiteral("getSelection().selectAllChildren(document.body.children[1])"));
+    View->Copy();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text().trimmed(),
+                              QStringLiteral("line 2 Zoë & 😀"), WaitMs);
   }
 
   void clearAbandonsLoad() {

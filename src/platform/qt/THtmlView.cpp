@@ -3,8 +3,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
@@ -16,6 +18,7 @@
 #include <QWebEngineView>
 
 #include "platform/qt/PageSchemeHandler.h"
+#include "platform/qt/TLogWindow.h"
 #include "platform/qt/WebEngineSetup.h"
 
 namespace skribo {
@@ -84,14 +87,28 @@ class THtmlView::TPage : public QWebEnginePage {
 
 THtmlView::THtmlView(QWidget* parent) : QWidget(parent) {
   QWebEngineProfile* profile = AcquireLogViewProfile();
-  Stack = new QStackedLayout(this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* pages = new QWidget(this);
+  Stack = new QStackedLayout(pages);
   Stack->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(pages, 1);
+  // A log's scroll bar: the document holds only a window of the log, so the page's own bar
+  // could not stand for the whole of it.
+  LogBar = new QScrollBar(Qt::Vertical, this);
+  LogBar->setObjectName(QStringLiteral("LogBar"));
+  LogBar->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(LogBar);
   Web = new QWebEngineView(this);
   LogPage = new TPage(profile, this);
   ConfigureSettings(LogPage->settings());
   LogPage->setBackgroundColor(Qt::white);
   Web->setPage(LogPage);
   Web->setContextMenuPolicy(Qt::NoContextMenu);
+  Window = new TLogWindow(LogPage, LogBar, this);
+  connect(Window, &TLogWindow::WindowHandedOver, this, &THtmlView::WindowHandedOver);
+  connect(LogPage, &QWebEnginePage::scrollPositionChanged, Window, &TLogWindow::Sync);
   // Shown in place of the web view while a page is parsed: a renderer that draws nothing while
   // it loads is several times faster on big pages, and the user sees an empty view meanwhile.
   Blank = new QWidget(this);
@@ -145,6 +162,22 @@ void THtmlView::SetPage(std::u16string_view page) {
 }
 
 void THtmlView::SetPageBytes(QByteArray utf8) {
+  Window->Stop();
+  LogPage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
+  Publish(std::move(utf8));
+}
+
+void THtmlView::SetLog(std::shared_ptr<const TPageStore> store, bool atEnd) {
+  // The scroll bar beside the page stands for the log; the page's own would stand for the window.
+  LogPage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  Publish(Window->Start(std::move(store), atEnd));
+}
+
+std::shared_ptr<const TPageStore> THtmlView::Log() const {
+  return Window->Log();
+}
+
+void THtmlView::Publish(QByteArray utf8) {
   emit PageHandedOver(utf8);
   WithdrawPublished();
   Published = LogViewPages().Publish(std::move(utf8));
@@ -153,6 +186,7 @@ void THtmlView::SetPageBytes(QByteArray utf8) {
 }
 
 void THtmlView::Clear() {
+  Window->Stop();
   WithdrawPublished();
   Stack->setCurrentWidget(Blank);
   StartLoad(QUrl(QStringLiteral("about:blank")));
@@ -188,6 +222,7 @@ void THtmlView::ShowLoaded(bool ok) {
   Succeeded = ok;
   // Complete means drawn: two animation frames after the page is visible the first frame of
   // the laid-out page has been produced. A view that cannot draw (hidden) is complete at once.
+  if (ok) Window->Loaded();
   if (!ok || !Web->isVisible()) {
     Finish(ok);
     return;
@@ -238,15 +273,24 @@ void THtmlView::TakeFocus() {
 }
 
 void THtmlView::ScrollToTop() {
+  if (Window->Active()) return Window->GoToTop();
   LogPage->runJavaScript(QStringLiteral("window.scrollTo(0, 0);"), ViewWorld);
 }
 
 void THtmlView::ScrollToBottom() {
+  if (Window->Active()) return Window->GoToEnd();
   LogPage->runJavaScript(
       QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"), ViewWorld);
 }
 
 void THtmlView::FindText(const QString& text, bool backward, bool matchCase, TFindCallback done) {
+  if (Window->Active()) {
+    Window->Find(text, backward, matchCase,
+                 [done = std::move(done)](bool found, int active, int matches) {
+                   if (done) done(TFindResult{found, active, matches, found});
+                 });
+    return;
+  }
   QWebEnginePage::FindFlags flags;
   if (backward) flags |= QWebEnginePage::FindBackward;
   if (matchCase) flags |= QWebEnginePage::FindCaseSensitively;
@@ -261,10 +305,12 @@ void THtmlView::FindText(const QString& text, bool backward, bool matchCase, TFi
 }
 
 void THtmlView::SelectAll() {
+  if (Window->Active()) return Window->SelectAll();
   LogPage->triggerAction(QWebEnginePage::SelectAll);
 }
 
 void THtmlView::Copy() {
+  if (Window->Active()) return Window->Copy();
   LogPage->triggerAction(QWebEnginePage::Copy);
 }
 
@@ -295,9 +341,28 @@ bool THtmlView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       QWidget* keyTarget = Web->focusProxy() ? Web->focusProxy() : Web;
-      if (KeyHook && watched == keyTarget && KeyHook(*static_cast<QKeyEvent*>(event))) return true;
+      if (watched != keyTarget) break;
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (KeyHook && KeyHook(*key)) return true;
+      // Home and End go to the log's ends, beyond the window the document holds.
+      if (Window->Active() && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+          !(key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+        if (event->type() == QEvent::KeyPress) {
+          if (key->key() == Qt::Key_Home)
+            Window->GoToTop();
+          else
+            Window->GoToEnd();
+        }
+        return true;
+      }
       break;
     }
+    case QEvent::MouseButtonPress:
+      Window->ForgetSelectAll();
+      break;
+    case QEvent::Resize:
+      if (watched == Web) Window->Sync();
+      break;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       // Drops never reach the page: the view must not navigate to a dropped file.

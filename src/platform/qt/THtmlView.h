@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include <QByteArray>
@@ -12,12 +13,16 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QScrollBar;
 class QStackedLayout;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineView;
 
 namespace skribo {
+
+class TLogWindow;
+class TPageStore;
 
 class THtmlView : public QWidget {
   Q_OBJECT
@@ -27,6 +32,9 @@ class THtmlView : public QWidget {
     bool Found = false;
     int ActiveMatch = 0;  // 1-based index of the match now highlighted
     int Matches = 0;
+    // The view keeps the match's range for MatchRectAgainScript (a log's find); otherwise the
+    // match is the ActiveMatch-th of the document.
+    bool MatchKept = false;
   };
 
   // Sees every key press and release meant for the page first; true consumes the key.
@@ -41,6 +49,13 @@ class THtmlView : public QWidget {
   // the view blank until it is loaded; Completed follows once it is loaded and drawn.
   void SetPage(std::u16string_view page);
   void SetPageBytes(QByteArray utf8);
+  // Shows a log's page: the document holds the page's head and a window of its blocks around
+  // what is on screen (the whole page when the log is small), and a scroll bar beside it stands
+  // for the whole log. Find, select all, copy and the navigation keys cover the whole log.
+  // atEnd starts the window at the log's end. Completed follows as for SetPage.
+  void SetLog(std::shared_ptr<const TPageStore> store, bool atEnd);
+  // The log shown, or none.
+  std::shared_ptr<const TPageStore> Log() const;
   // Empties the view at once (about:blank); a load in progress is abandoned.
   void Clear();
   // The ready state: false from SetPage or Clear until that document is loaded and drawn.
@@ -69,6 +84,8 @@ class THtmlView : public QWidget {
   void Completed(bool ok);
   // The bytes of every page handed over, for those who check what the view was given.
   void PageHandedOver(const QByteArray& utf8);
+  // Blocks [first, last) of the log's page, each time the view takes some in.
+  void WindowHandedOver(qint64 first, qint64 last, const QByteArray& blocks);
   void FilesDropped(const QStringList& paths);
 
  protected:
@@ -78,6 +95,7 @@ class THtmlView : public QWidget {
   class TPage;
   friend class TPage;
 
+  void Publish(QByteArray utf8);
   void StartLoad(const QUrl& url);
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void ShowLoaded(bool ok);
@@ -92,6 +110,8 @@ class THtmlView : public QWidget {
   QWidget* Blank = nullptr;
   QWebEngineView* Web = nullptr;
   TPage* LogPage = nullptr;
+  QScrollBar* LogBar = nullptr;
+  TLogWindow* Window = nullptr;
 
   TKeyHook KeyHook;
   TLinkHandler LinkHandler;

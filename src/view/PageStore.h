@@ -1,0 +1,57 @@
+// The converter's page of a log, taken in as it is written and kept for the log view: its head
+// (up to and including the body's opening tag), its blocks (one line each), its tail, and the
+// text each block shows, plain and folded for searches that ignore case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "view/OffsetIndex.h"
+#include "view/SpillBuffer.h"
+
+namespace skribo {
+
+class TPageStore {
+ public:
+  // Below memoryLimit bytes each, the page and its text stay in memory; beyond, they go to
+  // private temporary files.
+  static constexpr size_t DefaultMemoryLimit = 16 << 20;
+  explicit TPageStore(size_t memoryLimit = DefaultMemoryLimit);
+
+  // The page in pieces cut anywhere, then Finish once after the last one.
+  void Append(std::string_view piece);
+  void Finish();
+
+  const std::string& Head() const { return HeadBytes; }
+  const std::string& Tail() const { return TailBytes; }
+  size_t BlockCount() const { return BlockEnds.Size(); }
+  uint64_t PageSize() const { return HeadBytes.size() + Blocks.Size() + TailBytes.size(); }
+  // The bytes of blocks [first, last), exactly as the page has them.
+  std::string BlockBytes(size_t first, size_t last) const;
+  // The head, blocks [first, last) and the tail: a document of that part of the page.
+  std::string Document(size_t first, size_t last) const;
+
+  // All blocks' texts one after another, each followed by a line feed: a search never spans
+  // two blocks. Folded holds the same text folded for searches that ignore case.
+  uint64_t TextSize() const { return Text.Size(); }
+  void ReadText(bool folded, uint64_t offset, size_t length, std::string& out) const;
+  // Where block's text starts in that text; block == BlockCount() gives its end.
+  uint64_t TextStart(size_t block) const { return block == 0 ? 0 : TextEnds[block - 1]; }
+  // The block whose text (or line feed) holds position.
+  size_t BlockAtText(uint64_t position) const { return TextEnds.CountAtOrBelow(position); }
+
+ private:
+  enum class TPart { Head, Body, Tail };
+  void TakeLine(std::string_view line);
+  void AddBlock(std::string_view line);
+
+  TPart Part = TPart::Head;
+  std::string Partial;  // a line that has not ended yet
+  std::string HeadBytes, TailBytes;
+  TSpillBuffer Blocks, Text, Folded;
+  TOffsetIndex BlockEnds, TextEnds;
+  std::string Scratch, FoldedScratch;
+};
+
+}  // namespace skribo
