@@ -109,6 +109,7 @@ bool IsEmailAddress(std::u16string_view word) {
 // before a ".". A "false" spares the splitting of lines that hold only text and images.
 bool MayHoldLinkWord(std::u16string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] > u'@') continue;  // letters and most else: none of the four below
     switch (line[i]) {
       case u'<':  // the page's own tags hold no link word: an image's address is not one
         i += TagLength(line.substr(i)) - 1;

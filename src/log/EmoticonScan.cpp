@@ -29,15 +29,17 @@ const TAsciiFold& AsciiFold() {
   return table;
 }
 
-// The codes whose first character is c, in replacement order.
+// The codes whose first character is c, in replacement order, and for every UTF-16 unit whether
+// it may start a code, so that the scan passes over the rest with one lookup each.
 struct TFirstCharIndex {
   std::array<std::vector<uint32_t>, 128> ByChar;
-  std::array<bool, 128> Starts{};
+  std::array<bool, 0x10000> UnitStarts{};
   TFirstCharIndex() {
-    for (uint32_t i = 0; i < EmoticonCodeCount; ++i) {
+    for (uint32_t i = 0; i < EmoticonCodeCount; ++i)
       ByChar[EmoticonCodes[i].Code[0]].push_back(i);
-      Starts[EmoticonCodes[i].Code[0]] = true;
-    }
+    const TAsciiFold& fold = AsciiFold();
+    for (size_t c = 0; c < UnitStarts.size(); ++c)
+      UnitStarts[c] = !ByChar[fold.Of[c]].empty();
   }
 };
 
@@ -101,11 +103,18 @@ bool TEmoticonScan::Next(TOccurrence& occurrence) {
     const TFirstCharIndex& index = FirstChars();
     const TAsciiFold& fold = AsciiFold();
     for (; At < Line.size(); ++At) {
-      if (At % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
-      if (!Cluster.empty() && At >= end) break;
-      const unsigned char f = fold.Of[Line[At]];
-      if (!index.Starts[f]) continue;
-      for (uint32_t code : index.ByChar[f])
+      if (Cluster.empty()) {
+        const size_t from = At;
+        while (At < Line.size() && !index.UnitStarts[Line[At]])
+          ++At;
+        TWorkPoll::Tick(At - from);
+        if (At == Line.size()) break;
+      } else {
+        TWorkPoll::Tick(1);
+        if (At >= end) break;
+        if (!index.UnitStarts[Line[At]]) continue;
+      }
+      for (uint32_t code : index.ByChar[fold.Of[Line[At]]])
         if (size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
           Cluster.push_back({code, static_cast<uint32_t>(n), At});
           end = std::max(end, At + n);

@@ -129,11 +129,16 @@ void JoinContinuationLines(TLines& lines) {
 
 namespace {
 
+// Whether the entity table has a reference for c.
+bool IsEncodedUnit(char16_t c) {
+  return c <= 255 && (c >= 160 || c == u'&' || c == u'"' || c == u'<' || c == u'>');
+}
+
 void AppendEncodedEntities(std::u16string& out, std::u16string_view text) {
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c > 255 || (c != u'&' && c != u'"' && c != u'<' && c != u'>' && c < 160)) continue;
+    if (!IsEncodedUnit(text[i])) continue;
+    const char16_t c = text[i];
     out.append(text.substr(from, i - from)).append(EntityReferenceOf(c));
     from = i + 1;
   }
@@ -147,7 +152,7 @@ void AppendEncodedEntities(std::u16string& out, std::u16string_view text) {
 std::u16string EncodeEntities(std::u16string_view text) {
   size_t size = text.size();
   for (char16_t c : text)
-    if (c <= 255) size += EntityReferenceOf(c).size() - (EntityReferenceOf(c).empty() ? 0 : 1);
+    if (IsEncodedUnit(c)) size += EntityReferenceOf(c).size() - 1;
   std::u16string out;
   out.reserve(size);
   AppendEncodedEntities(out, text);

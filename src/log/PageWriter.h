@@ -155,19 +155,22 @@ class TPageWriter {
       const std::u16string_view slice = part.substr(0, n);
       AppendUtf8(Out, slice);
       Units += n;
-      // The log's own "<" and ">" are references by now: each raw one opens or closes a tag.
-      const size_t open = slice.rfind(u'<'), close = slice.rfind(u'>');
-      if (open != close)
-        InTag = open != std::u16string_view::npos &&
-                (close == std::u16string_view::npos || open > close);
-      if (Units >= LineCutUnits && !InTag && !IsHighSurrogateUnit(slice.back())) Flush();
+      if (Units >= LineCutUnits && !IsHighSurrogateUnit(slice.back()) && !InTag()) Flush();
       part.remove_prefix(n);
     }
   }
 
   static bool IsHighSurrogateUnit(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+  // Whether the text written so far ends inside a tag. The log's own "<" and ">" are references
+  // by now: each raw one opens or closes a tag, and the last of them in the output tells.
+  bool InTag() const {
+    const size_t last = Out.find_last_of("<>");
+    return last == std::string::npos ? InTagBefore : Out[last] == '<';
+  }
+
   void Flush() {
+    if (LineCutUnits != 0) InTagBefore = InTag();
     Sink(Out);
     // A huge line leaves a huge buffer behind: give it back rather than keep it for small ones.
     if (Out.capacity() > 4 * TLogProcessor::PagePieceUnits) {
@@ -183,7 +186,8 @@ class TPageWriter {
   size_t PieceUnits;
   size_t LineCutUnits;
   size_t Units = 0;
-  bool InTag = false;
+  // Whether the output handed over so far ended inside a tag.
+  bool InTagBefore = false;
 };
 
 }  // namespace skribo
