@@ -124,6 +124,10 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
 }
 
 bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
+  return RunLineStages(lines, classes) && RunMarkupStages(lines);
+}
+
+bool TLogProcessor::RunLineStages(TLines& lines, TLineClasses& classes) {
   lines = PreprocessLog(std::move(lines));
   classes = DetectLogFormat(lines);
   InParts.assign(lines.size(), false);
@@ -133,8 +137,10 @@ bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
   // The blocks themselves are written when the body is joined, at the end.
   SetStatusText(std::u16string(SProcessingLogApplyingFormat));
   if (!ReportProgress(0)) return false;
-  if (!ReportProgress(50)) return false;
+  return ReportProgress(50);
+}
 
+bool TLogProcessor::RunMarkupStages(TLines& lines) {
   if (Options.ShowEmoticons) {
     SetStatusText(std::u16string(SProcessingLogEmoticons));
     if (!ReportProgress(0)) return false;

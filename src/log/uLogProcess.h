@@ -136,6 +136,10 @@ class TLogProcessor {
   bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
   // Every stage from preprocessing to links, with their status texts and progress.
   bool RunStages(TLines& lines, TLineClasses& classes);
+  // Its two halves: the stages up to the format, whose walk goes from line to line, and the
+  // emoticons and links, which take each line on its own.
+  bool RunLineStages(TLines& lines, TLineClasses& classes);
+  bool RunMarkupStages(TLines& lines);
   TLines PreprocessLog(TLines lines);
   TLineClasses DetectLogFormat(TLines& lines);
   bool ReplaceEmoticons(TLines& lines);
