@@ -5,6 +5,7 @@
 #include "common/LinkTokens.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 
 namespace skribo {
@@ -108,8 +109,8 @@ bool IsEmailAddress(std::u16string_view word) {
 // Whether any prefix occurs in the line outside its tags: an "@", a "://", or a bare-host prefix
 // before a ".". A "false" spares the splitting of lines that hold only text and images.
 bool MayHoldLinkWord(std::u16string_view line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] > u'@') continue;  // letters and most else: none of the four below
+  const auto isHint = [](auto c) { return (c == u'<') | (c == u'@') | (c == u':') | (c == u'.'); };
+  for (size_t i = 0; (i = FindUnit(line, i, isHint)) != std::u16string_view::npos; ++i) {
     switch (line[i]) {
       case u'<':  // the page's own tags hold no link word: an image's address is not one
         i += TagLength(line.substr(i)) - 1;

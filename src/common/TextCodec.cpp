@@ -1,6 +1,8 @@
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 
 #include <array>
+#include <cstring>
 
 namespace skribo {
 
@@ -145,6 +147,15 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
   out.resize(start + n);
   char* p = out.data() + start;
   size_t ascii = 0;
+  // Eight units at a time while all are ASCII.
+  typedef uint8_t TByteLanes __attribute__((vector_size(8)));
+  for (; ascii + 8 <= n; ascii += 8) {
+    TUnitLanes units;
+    std::memcpy(&units, text.data() + ascii, sizeof units);
+    if (AnyLane(units >= 0x80)) break;
+    const TByteLanes bytes = __builtin_convertvector(units, TByteLanes);
+    std::memcpy(p + ascii, &bytes, sizeof bytes);
+  }
   for (; ascii < n && text[ascii] < 0x80; ++ascii)
     p[ascii] = static_cast<char>(text[ascii]);
   if (ascii == n) return;

@@ -5,6 +5,7 @@
 
 #include "common/CaseFold.h"
 #include "common/Misc.h"
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 #include "log/Emoticons.h"
 
@@ -29,17 +30,51 @@ const TAsciiFold& AsciiFold() {
   return table;
 }
 
-// The codes whose first character is c, in replacement order, and for every UTF-16 unit whether
-// it may start a code, so that the scan passes over the rest with one lookup each.
+// The units that may start a code, as far as the scan's quick skip goes: the first characters of
+// the codes and anything not ASCII.
+const auto MayStart = [](auto c) {
+  return (c >= 128) | (c == u':') | (c == u'(') | (c == u';') | (c == u'&') | (c == u'8') |
+         (c == u'^') | (c == u'+') | (c == u'*') | (c == u'|');
+};
+
+// The codes by their first two characters, in replacement order within each pair (every code has
+// two at least), and for every UTF-16 unit whether it may start a code, so that the scan passes
+// over the rest with one lookup each and tries only the codes that can match.
 struct TFirstCharIndex {
-  std::array<std::vector<uint32_t>, 128> ByChar;
+  static constexpr size_t Pairs = 128 * 128;
+  std::array<uint16_t, Pairs + 1> PairFrom{};  // the codes of pair p: PairCodes[PairFrom[p] ..
+  std::array<uint32_t, EmoticonCodeCount> PairCodes{};  // .. PairFrom[p + 1])
   std::array<bool, 0x10000> UnitStarts{};
+  static size_t PairOf(unsigned char first, unsigned char second) { return first * 128 + second; }
   TFirstCharIndex() {
-    for (uint32_t i = 0; i < EmoticonCodeCount; ++i)
-      ByChar[EmoticonCodes[i].Code[0]].push_back(i);
+    std::array<bool, 128> starts{};
+    for (const TEmoticonCode& c : EmoticonCodes) {
+      ++PairFrom[PairOf(c.Code[0], c.Code[1]) + 1];
+      starts[c.Code[0]] = true;
+    }
+    for (size_t p = 0; p < Pairs; ++p)
+      PairFrom[p + 1] += PairFrom[p];
+    std::array<uint16_t, Pairs> filled{};
+    for (uint32_t i = 0; i < EmoticonCodeCount; ++i) {
+      const size_t p = PairOf(EmoticonCodes[i].Code[0], EmoticonCodes[i].Code[1]);
+      PairCodes[PairFrom[p] + filled[p]++] = i;
+    }
     const TAsciiFold& fold = AsciiFold();
-    for (size_t c = 0; c < UnitStarts.size(); ++c)
-      UnitStarts[c] = !ByChar[fold.Of[c]].empty();
+    for (size_t c = 0; c < UnitStarts.size(); ++c) {
+      UnitStarts[c] = fold.Of[c] != 0 && starts[fold.Of[c]];
+      if (UnitStarts[c] && !MayStart(static_cast<char16_t>(c))) Prefilters = false;
+    }
+  }
+
+  bool Prefilters = true;  // every unit that starts a code is one that MayStart lets through
+
+  // The first unit from `from` on that may start a code, or the end.
+  size_t NextStart(std::u16string_view line, size_t from) const {
+    while (true) {
+      if (Prefilters) from = std::min(FindUnit(line, from, MayStart), line.size());
+      if (from == line.size() || UnitStarts[line[from]]) return from;
+      ++from;
+    }
   }
 };
 
@@ -105,8 +140,7 @@ bool TEmoticonScan::Next(TOccurrence& occurrence) {
     for (; At < Line.size(); ++At) {
       if (Cluster.empty()) {
         const size_t from = At;
-        while (At < Line.size() && !index.UnitStarts[Line[At]])
-          ++At;
+        At = index.NextStart(Line, At);
         TWorkPoll::Tick(At - from);
         if (At == Line.size()) break;
       } else {
@@ -114,8 +148,11 @@ bool TEmoticonScan::Next(TOccurrence& occurrence) {
         if (At >= end) break;
         if (!index.UnitStarts[Line[At]]) continue;
       }
-      for (uint32_t code : index.ByChar[fold.Of[Line[At]]])
-        if (size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
+      if (At + 1 == Line.size()) continue;
+      const size_t pair = TFirstCharIndex::PairOf(fold.Of[Line[At]], fold.Of[Line[At + 1]]);
+      for (uint32_t k = index.PairFrom[pair]; k < index.PairFrom[pair + 1]; ++k)
+        if (const uint32_t code = index.PairCodes[k];
+            size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
           Cluster.push_back({code, static_cast<uint32_t>(n), At});
           end = std::max(end, At + n);
         }

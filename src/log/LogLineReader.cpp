@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 
 namespace skribo {
@@ -57,6 +58,13 @@ void TLogLineReader::Decode(std::u16string& line, size_t from, size_t to) const 
 // usual way through a UTF-16LE file, which the general loop would take a unit at a time.
 size_t TLogLineReader::SkipPlainUtf16LE(size_t k) const {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= Count; k += 8) {
+      TUnitLanes units;
+      std::memcpy(&units, p + 2 * k, sizeof units);
+      if (AnyLane((units <= u'\r') | (units == u'\u2028'))) break;
+    }
+  }
   for (; k < Count; ++k) {
     const unsigned high = p[2 * k + 1];
     if (high == 0 ? p[2 * k] <= u'\r' : high == 0x20 && p[2 * k] == 0x28) break;

@@ -53,10 +53,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
   if (!LinesJoined) JoinContinuationLines(lines);
   if (!ReportProgress(50)) return {};
   for (std::u16string& line : lines) {
-    const bool plain = std::all_of(line.begin(), line.end(), [](char16_t c) {
-      return c >= 256 || (c < 160 && c != u'&' && c != u'"' && c != u'<' && c != u'>');
-    });
-    if (!plain) line = EncodeEntities(line);
+    if (HoldsEncodedUnit(line)) line = EncodeEntities(line);
     TWorkPoll::Tick(line.size());
   }
   if (!ReportProgress(50)) return {};

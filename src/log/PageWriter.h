@@ -29,6 +29,17 @@ void WriteBlockOpening(TEmit&& emit, int element) {
 // left to right. The blanks keep the tags out of the first and last word, so the emoticon and
 // link stages give the same result on the bare text as on the block. The parts never split a
 // surrogate pair.
+// The first "  " in text from from on, or npos: every second unit is looked at, and its
+// neighbours only when it is a blank.
+inline size_t FindBlankPair(std::u16string_view text, size_t from) {
+  for (size_t i = from + 1; i < text.size(); i += 2) {
+    if (text[i] != u' ') continue;
+    if (text[i - 1] == u' ') return i - 1;
+    if (i + 1 < text.size() && text[i + 1] == u' ') return i;
+  }
+  return std::u16string_view::npos;
+}
+
 template <class TEmit>
 void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
   constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
@@ -45,7 +56,7 @@ void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
     emit(u" ");
   }
   size_t from = 0;
-  for (size_t p; (p = text.find(u"  ", from)) != std::u16string_view::npos; from = p + 2) {
+  for (size_t p; (p = FindBlankPair(text, from)) != std::u16string_view::npos; from = p + 2) {
     emit(text.substr(from, p - from));
     emit(Pair);
   }

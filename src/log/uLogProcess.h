@@ -61,6 +61,8 @@ void JoinContinuationLines(TLines& lines);
 bool IsContinuationLine(std::u16string_view line);
 void AppendContinuationLine(std::u16string& line, std::u16string_view continuation);
 std::u16string EncodeEntities(std::u16string_view text);
+// Whether EncodeEntities would change text.
+bool HoldsEncodedUnit(std::u16string_view text);
 std::u16string DecodeEntities(std::u16string_view text);
 
 // Position (1-based) of the character before the last "(", or the length without one.
