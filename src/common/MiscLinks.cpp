@@ -36,7 +36,7 @@ constexpr std::array<TLinkPrefix, 15> LinkPrefixes = {{
     {u"irc.", u"irc://"},
 }};
 
-bool IsEdgeByte(uint8_t b) {
+constexpr bool IsEdgeByte(uint8_t b) {
   return b == '/' || (b >= '0' && b <= '9') || b == '?' || (b >= 'A' && b <= 'Z') ||
          (b >= 'a' && b <= 'z') || b == '\\' || b >= 192;
 }
@@ -85,7 +85,9 @@ int LinkPrefixOf(std::u16string_view token) {
       return -1;  // no prefix starts with anything else
   }
   for (size_t r = 1; r < LinkPrefixes.size(); ++r)
-    if (token.starts_with(LinkPrefixes[r].Prefix)) return static_cast<int>(r);
+    if (LinkPrefixes[r].Prefix.front() == token.front() &&
+        token.starts_with(LinkPrefixes[r].Prefix))
+      return static_cast<int>(r);
   return -1;
 }
 
@@ -94,7 +96,14 @@ std::u16string_view LinkTargetPrefix(int row) {
 }
 
 bool IsLinkEdgeChar(char16_t c) {
-  return IsEdgeByte(ToWindows1252(c));
+  // ASCII stands for itself in the code page, and it is nearly all a log holds.
+  static constexpr auto AsciiEdges = [] {
+    std::array<bool, 128> edges{};
+    for (uint8_t b = 0; b < 128; ++b)
+      edges[b] = IsEdgeByte(b);
+    return edges;
+  }();
+  return c < 128 ? AsciiEdges[c] : IsEdgeByte(ToWindows1252(c));
 }
 
 bool IsEmailAddress(std::u16string_view word) {

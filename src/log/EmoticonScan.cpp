@@ -93,6 +93,18 @@ size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_v
   return code.size();
 }
 
+bool HoldsEmoticonCode(std::u16string_view text) {
+  const TFirstCharIndex& index = FirstChars();
+  const TAsciiFold& fold = AsciiFold();
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!index.UnitStarts[text[i]]) continue;
+    const size_t pair = TFirstCharIndex::PairOf(fold.Of[text[i]], fold.Of[text[i + 1]]);
+    for (uint32_t k = index.PairFrom[pair]; k < index.PairFrom[pair + 1]; ++k)
+      if (MatchEmoticonCodeAt(text, i, EmoticonCodes[index.PairCodes[k]].Code)) return true;
+  }
+  return false;
+}
+
 void TReferenceCuts::Build(std::u16string_view text) {
   AfterOpen.clear();
   BeforeClose.clear();
