@@ -1,7 +1,12 @@
 // The conversion a chunk of lines at a time, for a memory bounded by the chunk, not the log.
+#include <deque>
+#include <memory>
+
 #include "common/Misc.h"
+#include "common/WorkPoll.h"
 #include "common/u_ResourceString.h"
 #include "log/Emoticons.h"
+#include "log/LineClaims.h"
 #include "log/LineInParts.h"
 #include "log/LogLineReader.h"
 #include "log/OrderedWorker.h"
@@ -25,12 +30,47 @@ class TSilentHost : public TPipelineHost {
 
 // A chunk of lines on its way through the stages.
 struct TStreamChunk {
+  explicit TStreamChunk(TLines lines) : Lines(std::move(lines)), Markup(Lines.size()) {}
+
   TLines Lines;
   TLineClasses Classes;
   std::vector<bool> InParts;
-  bool Marked = false;  // the emoticon and link stages ran to their end
-  int Reached = 0;      // the progress (of 1000) once its blocks are written
+  int Reached = 0;  // the progress (of 1000) once its blocks are handed over
+  TLineClaims Markup;
+  std::vector<std::string> Pieces;  // of the page, completed by its blocks
 };
+
+// Lines are shared out for the emoticon and link stages this many at a time.
+constexpr size_t MarkupBatch = 16;
+
+// The emoticon and link stages of the lines [from, to) of a chunk, done line by line: each line
+// comes out as the stages, run over all the lines, would leave it.
+void MarkLines(TStreamChunk& chunk, size_t from, size_t to, TEmoticonReplacer* emoticons,
+               bool links) {
+  for (size_t i = from; i < to; ++i) {
+    if (chunk.InParts[i]) continue;
+    std::u16string& line = chunk.Lines[i];
+    TWorkPoll::Tick(line.size());
+    if (emoticons) emoticons->ReplaceInLine(line);
+    if (links) ConvertLinksInLine(line, u"_blank");
+  }
+}
+
+// Marks the lines of a chunk that no one else has claimed, from its front or its back. Claimed
+// lines count as done even when a poll abandons the load meanwhile, so that no one waits on them.
+void MarkClaimedLines(TStreamChunk& chunk, bool fromFront, TEmoticonReplacer* emoticons,
+                      bool links) {
+  size_t from, to;
+  while (fromFront ? chunk.Markup.ClaimFront(MarkupBatch, from, to)
+                   : chunk.Markup.ClaimBack(MarkupBatch, from, to)) {
+    struct TFinish {
+      TLineClaims& Claims;
+      size_t Lines;
+      ~TFinish() { Claims.Finished(Lines); }
+    } finish{chunk.Markup, to - from};
+    MarkLines(chunk, from, to, emoticons, links);
+  }
+}
 
 }  // namespace
 
@@ -47,9 +87,10 @@ bool TLogProcessor::StreamLogBytesToPageUtf8(std::string_view fileBytes, const T
 
 // Continuation lines are joined as they are read, so a chunk ends only before a line that
 // continues no other; the format detection carries its walk from chunk to chunk, and every later
-// stage works line by line. Those later stages (emoticons and links) run on a second thread while
-// this one reads and formats the next chunk and writes the one before: the blocks, the pieces of
-// the page and the progress come here in the order and with the values of a run on one thread.
+// stage works line by line. A second thread takes the emoticon and link stages of each chunk and
+// writes its blocks while this one reads and formats the next; when this one is ahead, it takes
+// lines of the emoticon and link stages from the other end. The pieces of the page and the
+// progress come here in the order and with the values of a run on one thread.
 bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sink) {
   TLogLineReader reader(fileBytes);
   std::u16string next;
@@ -69,67 +110,86 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   // A long line goes through the emoticon and link stages as it is written; tags that the link
   // stage would not take whole keep every line on the stages' own way.
   TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);
-  TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
-  if ((images || Options.ConvertURLsToLinks) && (!images || emoticons.ScansInPlace()))
+  if ((Options.ShowEmoticons || Options.ConvertURLsToLinks) &&
+      (!Options.ShowEmoticons || emoticons.ScansInPlace()))
     stages.InPartsFrom = LongLineLimit;
+  // Each thread has a replacer of its own.
+  TEmoticonReplacer workerEmoticons = emoticons;
+  TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
+  TEmoticonReplacer* workerImages = Options.ShowEmoticons ? &workerEmoticons : nullptr;
+  const bool links = Options.ConvertURLsToLinks;
 
-  // The markup stages have a processor and a replacer of their own, for the thread they run on.
-  TSilentHost markupSilent;
-  TLogProcessor markup(markupSilent, Options);
-  markup.ProgramFileName = ProgramFileName;
-  TEmoticonReplacer markupEmoticons = emoticons;
-  markup.ChunkEmoticons = &markupEmoticons;
-  TOrderedWorker<TStreamChunk> worker([&markup](TStreamChunk& chunk) {
-    markup.InParts.swap(chunk.InParts);
-    chunk.Marked = markup.RunMarkupStages(chunk.Lines);
-    markup.InParts.swap(chunk.InParts);
-  });
-
-  TPageWriter page(sink, Options, PieceUnits, LineCutFactor * PieceUnits);
-  int shown = 0;
-  // Writes the oldest chunk under way and reports the progress its reading had reached.
-  auto writeOldest = [&] {
-    TStreamChunk chunk = worker.Take();
-    if (!chunk.Marked) return false;
-    for (size_t i = 0; i < chunk.Lines.size(); ++i) {
-      if (chunk.InParts[i]) {
-        page.AddBlockInParts(ElementOfDigit(chunk.Classes[i]), [&](const auto& write) {
-          WriteLineInParts(chunk.Lines[i], images, Options.ConvertURLsToLinks, u"_blank", write);
+  // The pieces the writer completes go with the chunk being written, and to the sink at the end.
+  std::vector<std::string>* written = nullptr;
+  const TPageSink collect = [&](std::string_view piece) {
+    if (written) {
+      written->emplace_back(piece);
+    } else {
+      sink(piece);
+    }
+  };
+  TPageWriter page(collect, Options, PieceUnits, LineCutFactor * PieceUnits);
+  std::deque<std::unique_ptr<TStreamChunk>> inFlight;  // outlives the worker, which uses them
+  TOrderedWorker<TStreamChunk*> worker([&](TStreamChunk*& chunk) {
+    MarkClaimedLines(*chunk, true, workerImages, links);
+    chunk->Markup.WaitAllDone();
+    written = &chunk->Pieces;
+    for (size_t i = 0; i < chunk->Lines.size(); ++i) {
+      const int element = ElementOfDigit(chunk->Classes[i]);
+      if (chunk->InParts[i]) {
+        page.AddBlockInParts(element, [&](const auto& write) {
+          WriteLineInParts(chunk->Lines[i], workerImages, links, u"_blank", write);
         });
       } else {
-        page.AddBlock(ElementOfDigit(chunk.Classes[i]), chunk.Lines[i]);
+        page.AddBlock(element, chunk->Lines[i]);
       }
-      std::u16string().swap(chunk.Lines[i]);
+      std::u16string().swap(chunk->Lines[i]);
     }
-    if (!ReportProgress(chunk.Reached - shown)) return false;
-    shown = chunk.Reached;
+    written = nullptr;
+  });
+
+  int shown = 0;
+  // Hands over the pieces of the oldest chunk under way and reports the progress its reading had
+  // reached; meanwhile, takes its lines that the worker has not got to.
+  auto handOverOldest = [&] {
+    MarkClaimedLines(*inFlight.front(), false, images, links);
+    TStreamChunk* chunk = worker.Take();
+    for (const std::string& piece : chunk->Pieces)
+      sink(piece);
+    const int reached = chunk->Reached;
+    inFlight.pop_front();
+    if (!ReportProgress(reached - shown)) return false;
+    shown = reached;
     return true;
   };
 
-  TStreamChunk chunk;
+  TLines lines;
   size_t units = 0;
   while (more) {
     std::u16string line = std::move(next);
     while ((more = reader.Next(next)) && IsContinuationLine(next))
       AppendContinuationLine(line, next);
     units += line.size() + 1;
-    chunk.Lines.push_back(std::move(line));
+    lines.push_back(std::move(line));
     if (more && units < ChunkUnitLimit) continue;
 
-    if (!stages.RunLineStages(chunk.Lines, chunk.Classes)) return false;
-    chunk.InParts.swap(stages.InParts);
-    chunk.Reached = static_cast<int>(reader.Consumed() * 1000);
-    worker.Put(std::move(chunk));
-    chunk = {};
-    // One chunk is marked while the next is read; a chunk with a long line is written first,
-    // so that no two such are ever held at once.
+    TLineClasses classes;
+    if (!stages.RunLineStages(lines, classes)) return false;
+    auto& chunk = inFlight.emplace_back(std::make_unique<TStreamChunk>(std::move(lines)));
+    lines = {};
+    chunk->Classes = std::move(classes);
+    chunk->InParts.swap(stages.InParts);
+    chunk->Reached = static_cast<int>(reader.Consumed() * 1000);
+    worker.Put(chunk.get());
+    // One chunk is marked and written while the next is read; a chunk with a long line is handed
+    // over first, so that no two such are ever held at once.
     const size_t keep = units < ChunkUnits * LineCutFactor ? 1 : 0;
     units = 0;
-    while (worker.InFlight() > keep)
-      if (!writeOldest()) return false;
+    while (inFlight.size() > keep)
+      if (!handOverOldest()) return false;
   }
-  while (worker.InFlight() > 0)
-    if (!writeOldest()) return false;
+  while (!inFlight.empty())
+    if (!handOverOldest()) return false;
   page.Finish();
   return true;
 }
