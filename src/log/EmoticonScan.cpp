@@ -108,8 +108,11 @@ bool HoldsEmoticonCode(std::u16string_view text) {
 void TReferenceCuts::Build(std::u16string_view text) {
   AfterOpen.clear();
   BeforeClose.clear();
-  for (size_t a = text.find(u'&'); a != std::u16string_view::npos; a = text.find(u'&', a + 1)) {
-    const size_t b = text.find(u';', a + 1);
+  const auto isAmpersand = [](auto c) { return c == u'&'; };
+  const auto isSemicolon = [](auto c) { return c == u';'; };
+  for (size_t a = FindUnit(text, 0, isAmpersand); a != std::u16string_view::npos;
+       a = FindUnit(text, a + 1, isAmpersand)) {
+    const size_t b = FindUnit(text, a + 1, isSemicolon);
     if (b == std::u16string_view::npos) break;
     if (AfterOpen.empty()) {
       AfterOpen.assign(text.size(), false);

@@ -129,26 +129,34 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     }
   };
   TPageWriter page(collect, Options, PieceUnits, LineCutFactor * PieceUnits);
+  auto writeBlocks = [&](TStreamChunk& chunk, TEmoticonReplacer* replacer) {
+    for (size_t i = 0; i < chunk.Lines.size(); ++i) {
+      const int element = ElementOfDigit(chunk.Classes[i]);
+      if (chunk.InParts[i]) {
+        page.AddBlockInParts(element, [&](const auto& write) {
+          WriteLineInParts(chunk.Lines[i], replacer, links, u"_blank", write);
+        });
+      } else {
+        page.AddBlock(element, chunk.Lines[i]);
+      }
+      std::u16string().swap(chunk.Lines[i]);
+    }
+  };
   std::deque<std::unique_ptr<TStreamChunk>> inFlight;  // outlives the worker, which uses them
   TOrderedWorker<TStreamChunk*> worker([&](TStreamChunk*& chunk) {
     MarkClaimedLines(*chunk, true, workerImages, links);
     chunk->Markup.WaitAllDone();
     written = &chunk->Pieces;
-    for (size_t i = 0; i < chunk->Lines.size(); ++i) {
-      const int element = ElementOfDigit(chunk->Classes[i]);
-      if (chunk->InParts[i]) {
-        page.AddBlockInParts(element, [&](const auto& write) {
-          WriteLineInParts(chunk->Lines[i], workerImages, links, u"_blank", write);
-        });
-      } else {
-        page.AddBlock(element, chunk->Lines[i]);
-      }
-      std::u16string().swap(chunk->Lines[i]);
-    }
+    writeBlocks(*chunk, workerImages);
     written = nullptr;
   });
 
   int shown = 0;
+  auto report = [&](int reached) {
+    if (!ReportProgress(reached - shown)) return false;
+    shown = reached;
+    return true;
+  };
   // Hands over the pieces of the oldest chunk under way and reports the progress its reading had
   // reached; meanwhile, takes its lines that the worker has not got to.
   auto handOverOldest = [&] {
@@ -158,9 +166,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
       sink(piece);
     const int reached = chunk->Reached;
     inFlight.pop_front();
-    if (!ReportProgress(reached - shown)) return false;
-    shown = reached;
-    return true;
+    return report(reached);
   };
 
   TLines lines;
@@ -175,18 +181,27 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
 
     TLineClasses classes;
     if (!stages.RunLineStages(lines, classes)) return false;
-    auto& chunk = inFlight.emplace_back(std::make_unique<TStreamChunk>(std::move(lines)));
+    auto chunk = std::make_unique<TStreamChunk>(std::move(lines));
     lines = {};
     chunk->Classes = std::move(classes);
     chunk->InParts.swap(stages.InParts);
     chunk->Reached = static_cast<int>(reader.Consumed() * 1000);
-    worker.Put(chunk.get());
-    // One chunk is marked and written while the next is read; a chunk with a long line is handed
-    // over first, so that no two such are ever held at once.
-    const size_t keep = units < ChunkUnits * LineCutFactor ? 1 : 0;
+    const bool large = units >= ChunkUnits * LineCutFactor;
     units = 0;
-    while (inFlight.size() > keep)
+    if (!large) {
+      // One chunk is marked and written while the next is read.
+      worker.Put(inFlight.emplace_back(std::move(chunk)).get());
+      while (inFlight.size() > 1)
+        if (!handOverOldest()) return false;
+      continue;
+    }
+    // A chunk with a long line goes here alone, its pieces to the sink as they come, so that
+    // neither two such nor the page of one are ever held at once.
+    while (!inFlight.empty())
       if (!handOverOldest()) return false;
+    MarkLines(*chunk, 0, chunk->Lines.size(), images, links);
+    writeBlocks(*chunk, images);
+    if (!report(chunk->Reached)) return false;
   }
   while (!inFlight.empty())
     if (!handOverOldest()) return false;
