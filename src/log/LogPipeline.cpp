@@ -1,6 +1,5 @@
 // The stages of a load, their progress and their cancellation.
 #include <algorithm>
-#include <optional>
 
 #include "common/Misc.h"
 #include "common/TextCodec.h"
@@ -62,9 +61,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
 
 // The rows of the emoticon table pace the progress; each row's turn handles its share of lines.
 bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
-  std::optional<TEmoticonReplacer> own;
-  TEmoticonReplacer& replacer =
-      ChunkEmoticons ? *ChunkEmoticons : own.emplace(ProgramFileName, Options.ConvertURLsToLinks);
+  TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
   TProgressAccumulator progress(*this);
   const size_t n = lines.size();
   for (int row = 0; row < EmoticonRows; ++row) {

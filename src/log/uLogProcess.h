@@ -78,8 +78,6 @@ std::u16string BuildDocumentTail();
 // format with its first "%s" replaced by the file-name part of path: how status texts name a log.
 std::u16string WithFileName(std::u16string_view format, std::u16string_view path);
 
-class TEmoticonReplacer;
-
 class TLogProcessor {
  public:
   TLogProcessor(TPipelineHost& host, const TRecOptions& options);
@@ -158,8 +156,6 @@ class TLogProcessor {
   // link stages, marked in InParts, to be written in parts.
   size_t InPartsFrom = std::u16string::npos;
   std::vector<bool> InParts;
-  // For the stages of a streamed chunk: the stream's own replacer, made once for all chunks.
-  TEmoticonReplacer* ChunkEmoticons = nullptr;
   uint32_t PollIntervalMs = 40;
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.
