@@ -127,9 +127,12 @@ bool MayHoldLinkWord(std::u16string_view line) {
       case u'@':
         return true;
       case u':':
-        if (line.substr(i + 1, 2) == u"//") return true;
+        if (i + 2 < line.size() && line[i + 1] == u'/' && line[i + 2] == u'/') return true;
         break;
       case u'.': {
+        // Most full stops end a word of no host: the last letter tells.
+        const char16_t last = i > 0 ? line[i - 1] : u'.';
+        if (last != u'w' && last != u'p' && last != u'r' && last != u'c') break;
         std::u16string_view before = line.substr(0, i);
         for (std::u16string_view host : {u"www", u"ftp", u"gopher", u"irc"})
           if (before.ends_with(host)) return true;

@@ -129,7 +129,9 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     }
   };
   TPageWriter page(collect, Options, PieceUnits, LineCutFactor * PieceUnits);
-  auto writeBlocks = [&](TStreamChunk& chunk, TEmoticonReplacer* replacer) {
+  // A line is freed once written only where it may be long: otherwise the chunk goes whole, on
+  // the thread that made most of its lines.
+  auto writeBlocks = [&](TStreamChunk& chunk, TEmoticonReplacer* replacer, bool freeLines) {
     for (size_t i = 0; i < chunk.Lines.size(); ++i) {
       const int element = ElementOfDigit(chunk.Classes[i]);
       if (chunk.InParts[i]) {
@@ -139,7 +141,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
       } else {
         page.AddBlock(element, chunk.Lines[i]);
       }
-      std::u16string().swap(chunk.Lines[i]);
+      if (freeLines) std::u16string().swap(chunk.Lines[i]);
     }
   };
   std::deque<std::unique_ptr<TStreamChunk>> inFlight;  // outlives the worker, which uses them
@@ -147,7 +149,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     MarkClaimedLines(*chunk, true, workerImages, links);
     chunk->Markup.WaitAllDone();
     written = &chunk->Pieces;
-    writeBlocks(*chunk, workerImages);
+    writeBlocks(*chunk, workerImages, false);
     written = nullptr;
   });
 
@@ -200,7 +202,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     while (!inFlight.empty())
       if (!handOverOldest()) return false;
     MarkLines(*chunk, 0, chunk->Lines.size(), images, links);
-    writeBlocks(*chunk, images);
+    writeBlocks(*chunk, images, true);
     if (!report(chunk->Reached)) return false;
   }
   while (!inFlight.empty())
