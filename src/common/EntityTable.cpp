@@ -1,5 +1,7 @@
 #include "common/EntityTable.h"
 
+#include <vector>
+
 namespace skribo {
 
 namespace {
@@ -70,13 +72,31 @@ std::u16string_view EntityReferenceOf(char16_t c) {
   return i ? EntityTable[i - 1].Reference : std::u16string_view();
 }
 
+namespace {
+
+// The references by the first letter of their name.
+struct TNameIndex {
+  std::array<std::vector<int>, 128> ByLetter;
+  TNameIndex() {
+    for (int i = 0; i < EntityCount; ++i)
+      ByLetter[EntityTable[i].Reference[1]].push_back(i);
+  }
+};
+
+const TNameIndex& NameIndex() {
+  static const TNameIndex index;
+  return index;
+}
+
+}  // namespace
+
 int MatchEntityAt(std::u16string_view text, size_t pos) {
   if (pos >= text.size() || text[pos] != u'&') return -1;
-  // Names are at most six letters: find the ';' that would close one.
-  size_t end = text.find(u';', pos + 1);
-  if (end == std::u16string_view::npos || end - pos > 7) return -1;
-  std::u16string_view candidate = text.substr(pos, end - pos + 1);
-  for (int i = 0; i < EntityCount; ++i)
+  // Names are at most six letters: the ';' that would close one is among the next seven units.
+  const size_t end = text.substr(pos + 1, 7).find(u';');
+  if (end == std::u16string_view::npos || text[pos + 1] >= 128) return -1;
+  const std::u16string_view candidate = text.substr(pos, end + 2);
+  for (int i : NameIndex().ByLetter[text[pos + 1]])
     if (EntityTable[i].Reference == candidate) return i;
   return -1;
 }

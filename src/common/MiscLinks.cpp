@@ -5,6 +5,7 @@
 #include "common/LinkTokens.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 
 namespace skribo {
@@ -35,7 +36,7 @@ constexpr std::array<TLinkPrefix, 15> LinkPrefixes = {{
     {u"irc.", u"irc://"},
 }};
 
-bool IsEdgeByte(uint8_t b) {
+constexpr bool IsEdgeByte(uint8_t b) {
   return b == '/' || (b >= '0' && b <= '9') || b == '?' || (b >= 'A' && b <= 'Z') ||
          (b >= 'a' && b <= 'z') || b == '\\' || b >= 192;
 }
@@ -84,7 +85,9 @@ int LinkPrefixOf(std::u16string_view token) {
       return -1;  // no prefix starts with anything else
   }
   for (size_t r = 1; r < LinkPrefixes.size(); ++r)
-    if (token.starts_with(LinkPrefixes[r].Prefix)) return static_cast<int>(r);
+    if (LinkPrefixes[r].Prefix.front() == token.front() &&
+        token.starts_with(LinkPrefixes[r].Prefix))
+      return static_cast<int>(r);
   return -1;
 }
 
@@ -93,7 +96,14 @@ std::u16string_view LinkTargetPrefix(int row) {
 }
 
 bool IsLinkEdgeChar(char16_t c) {
-  return IsEdgeByte(ToWindows1252(c));
+  // ASCII stands for itself in the code page, and it is nearly all a log holds.
+  static constexpr auto AsciiEdges = [] {
+    std::array<bool, 128> edges{};
+    for (uint8_t b = 0; b < 128; ++b)
+      edges[b] = IsEdgeByte(b);
+    return edges;
+  }();
+  return c < 128 ? AsciiEdges[c] : IsEdgeByte(ToWindows1252(c));
 }
 
 bool IsEmailAddress(std::u16string_view word) {
@@ -108,7 +118,8 @@ bool IsEmailAddress(std::u16string_view word) {
 // Whether any prefix occurs in the line outside its tags: an "@", a "://", or a bare-host prefix
 // before a ".". A "false" spares the splitting of lines that hold only text and images.
 bool MayHoldLinkWord(std::u16string_view line) {
-  for (size_t i = 0; i < line.size(); ++i) {
+  const auto isHint = [](auto c) { return (c == u'<') | (c == u'@') | (c == u':') | (c == u'.'); };
+  for (size_t i = 0; (i = FindUnit(line, i, isHint)) != std::u16string_view::npos; ++i) {
     switch (line[i]) {
       case u'<':  // the page's own tags hold no link word: an image's address is not one
         i += TagLength(line.substr(i)) - 1;
@@ -116,9 +127,12 @@ bool MayHoldLinkWord(std::u16string_view line) {
       case u'@':
         return true;
       case u':':
-        if (line.substr(i + 1, 2) == u"//") return true;
+        if (i + 2 < line.size() && line[i + 1] == u'/' && line[i + 2] == u'/') return true;
         break;
       case u'.': {
+        // Most full stops end a word of no host: the last letter tells.
+        const char16_t last = i > 0 ? line[i - 1] : u'.';
+        if (last != u'w' && last != u'p' && last != u'r' && last != u'c') break;
         std::u16string_view before = line.substr(0, i);
         for (std::u16string_view host : {u"www", u"ftp", u"gopher", u"irc"})
           if (before.ends_with(host)) return true;

@@ -1,6 +1,8 @@
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 
 #include <array>
+#include <cstring>
 
 namespace skribo {
 
@@ -140,9 +142,26 @@ std::u16string DecodeUtf8(std::string_view bytes) {
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
   const size_t n = text.size();
-  // Size the output exactly first, so that a large text is written in place without regrowing.
+  // The leading ASCII, often the whole text, is copied across as it is found.
+  const size_t start = out.size();
+  out.resize(start + n);
+  char* p = out.data() + start;
+  size_t ascii = 0;
+  // Eight units at a time while all are ASCII.
+  typedef uint8_t TByteLanes __attribute__((vector_size(8)));
+  for (; ascii + 8 <= n; ascii += 8) {
+    TUnitLanes units;
+    std::memcpy(&units, text.data() + ascii, sizeof units);
+    if (AnyLane(units >= 0x80)) break;
+    const TByteLanes bytes = __builtin_convertvector(units, TByteLanes);
+    std::memcpy(p + ascii, &bytes, sizeof bytes);
+  }
+  for (; ascii < n && text[ascii] < 0x80; ++ascii)
+    p[ascii] = static_cast<char>(text[ascii]);
+  if (ascii == n) return;
+  // The rest is sized exactly first, so that a large text is written in place without regrowing.
   size_t bytes = n;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = ascii; i < n; ++i) {
     const char16_t c = text[i];
     if (c < 0x80) continue;
     if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
@@ -152,10 +171,9 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
       bytes += c < 0x800 ? 1 : 2;
     }
   }
-  const size_t start = out.size();
   out.resize(start + bytes);
-  char* p = out.data() + start;
-  for (size_t i = 0; i < n; ++i) {
+  p = out.data() + start + ascii;
+  for (size_t i = ascii; i < n; ++i) {
     char32_t c = text[i];
     if (c < 0x80) {
       *p++ = static_cast<char>(c);

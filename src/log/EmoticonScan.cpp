@@ -5,6 +5,7 @@
 
 #include "common/CaseFold.h"
 #include "common/Misc.h"
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 #include "log/Emoticons.h"
 
@@ -29,14 +30,50 @@ const TAsciiFold& AsciiFold() {
   return table;
 }
 
-// The codes whose first character is c, in replacement order.
+// The units that may start a code, as far as the scan's quick skip goes: the first characters of
+// the codes and anything not ASCII.
+const auto MayStart = [](auto c) {
+  return (c >= 128) | (c == u':') | (c == u'(') | (c == u';') | (c == u'&') | (c == u'8') |
+         (c == u'^') | (c == u'+') | (c == u'*') | (c == u'|');
+};
+
+// The codes by their first two characters, in replacement order within each pair (every code has
+// two at least), and for every UTF-16 unit whether it may start a code, so that the scan passes
+// over the rest with one lookup each and tries only the codes that can match.
 struct TFirstCharIndex {
-  std::array<std::vector<uint32_t>, 128> ByChar;
-  std::array<bool, 128> Starts{};
+  static constexpr size_t Pairs = 128 * 128;
+  std::array<uint16_t, Pairs + 1> PairFrom{};  // the codes of pair p: PairCodes[PairFrom[p] ..
+  std::array<uint32_t, EmoticonCodeCount> PairCodes{};  // .. PairFrom[p + 1])
+  std::array<bool, 0x10000> UnitStarts{};
+  static size_t PairOf(unsigned char first, unsigned char second) { return first * 128 + second; }
   TFirstCharIndex() {
+    std::array<bool, 128> starts{};
+    for (const TEmoticonCode& c : EmoticonCodes) {
+      ++PairFrom[PairOf(c.Code[0], c.Code[1]) + 1];
+      starts[c.Code[0]] = true;
+    }
+    for (size_t p = 0; p < Pairs; ++p)
+      PairFrom[p + 1] += PairFrom[p];
+    std::array<uint16_t, Pairs> filled{};
     for (uint32_t i = 0; i < EmoticonCodeCount; ++i) {
-      ByChar[EmoticonCodes[i].Code[0]].push_back(i);
-      Starts[EmoticonCodes[i].Code[0]] = true;
+      const size_t p = PairOf(EmoticonCodes[i].Code[0], EmoticonCodes[i].Code[1]);
+      PairCodes[PairFrom[p] + filled[p]++] = i;
+    }
+    const TAsciiFold& fold = AsciiFold();
+    for (size_t c = 0; c < UnitStarts.size(); ++c) {
+      UnitStarts[c] = fold.Of[c] != 0 && starts[fold.Of[c]];
+      if (UnitStarts[c] && !MayStart(static_cast<char16_t>(c))) Prefilters = false;
+    }
+  }
+
+  bool Prefilters = true;  // every unit that starts a code is one that MayStart lets through
+
+  // The first unit from `from` on that may start a code, or the end.
+  size_t NextStart(std::u16string_view line, size_t from) const {
+    while (true) {
+      if (Prefilters) from = std::min(FindUnit(line, from, MayStart), line.size());
+      if (from == line.size() || UnitStarts[line[from]]) return from;
+      ++from;
     }
   }
 };
@@ -56,11 +93,26 @@ size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_v
   return code.size();
 }
 
+bool HoldsEmoticonCode(std::u16string_view text) {
+  const TFirstCharIndex& index = FirstChars();
+  const TAsciiFold& fold = AsciiFold();
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!index.UnitStarts[text[i]]) continue;
+    const size_t pair = TFirstCharIndex::PairOf(fold.Of[text[i]], fold.Of[text[i + 1]]);
+    for (uint32_t k = index.PairFrom[pair]; k < index.PairFrom[pair + 1]; ++k)
+      if (MatchEmoticonCodeAt(text, i, EmoticonCodes[index.PairCodes[k]].Code)) return true;
+  }
+  return false;
+}
+
 void TReferenceCuts::Build(std::u16string_view text) {
   AfterOpen.clear();
   BeforeClose.clear();
-  for (size_t a = text.find(u'&'); a != std::u16string_view::npos; a = text.find(u'&', a + 1)) {
-    const size_t b = text.find(u';', a + 1);
+  const auto isAmpersand = [](auto c) { return c == u'&'; };
+  const auto isSemicolon = [](auto c) { return c == u';'; };
+  for (size_t a = FindUnit(text, 0, isAmpersand); a != std::u16string_view::npos;
+       a = FindUnit(text, a + 1, isAmpersand)) {
+    const size_t b = FindUnit(text, a + 1, isSemicolon);
     if (b == std::u16string_view::npos) break;
     if (AfterOpen.empty()) {
       AfterOpen.assign(text.size(), false);
@@ -101,12 +153,21 @@ bool TEmoticonScan::Next(TOccurrence& occurrence) {
     const TFirstCharIndex& index = FirstChars();
     const TAsciiFold& fold = AsciiFold();
     for (; At < Line.size(); ++At) {
-      if (At % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
-      if (!Cluster.empty() && At >= end) break;
-      const unsigned char f = fold.Of[Line[At]];
-      if (!index.Starts[f]) continue;
-      for (uint32_t code : index.ByChar[f])
-        if (size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
+      if (Cluster.empty()) {
+        const size_t from = At;
+        At = index.NextStart(Line, At);
+        TWorkPoll::Tick(At - from);
+        if (At == Line.size()) break;
+      } else {
+        TWorkPoll::Tick(1);
+        if (At >= end) break;
+        if (!index.UnitStarts[Line[At]]) continue;
+      }
+      if (At + 1 == Line.size()) continue;
+      const size_t pair = TFirstCharIndex::PairOf(fold.Of[Line[At]], fold.Of[Line[At + 1]]);
+      for (uint32_t k = index.PairFrom[pair]; k < index.PairFrom[pair + 1]; ++k)
+        if (const uint32_t code = index.PairCodes[k];
+            size_t n = MatchEmoticonCodeAt(Line, At, EmoticonCodes[code].Code)) {
           Cluster.push_back({code, static_cast<uint32_t>(n), At});
           end = std::max(end, At + n);
         }

@@ -10,6 +10,8 @@ namespace skribo {
 
 // The length of code (lower case) at text[at], matched ignoring case, or 0.
 size_t MatchEmoticonCodeAt(std::u16string_view text, size_t at, std::u16string_view code);
+// Whether any code matches anywhere in text.
+bool HoldsEmoticonCode(std::u16string_view text);
 
 // Every "&" of a text opens a reference that runs to the next ";" (an "&" without a ";" after it
 // opens nothing). An occurrence may hold whole references but may neither start after a

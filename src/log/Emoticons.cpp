@@ -35,23 +35,12 @@ std::u16string EmoticonImageTag(int n, std::u16string_view programFileName) {
   return tag;
 }
 
-namespace {
-
-bool HasCodeFold(std::u16string_view text) {
-  for (const TEmoticonCode& c : EmoticonCodes)
-    for (size_t i = 0; i < text.size(); ++i)
-      if (MatchEmoticonCodeAt(text, i, c.Code)) return true;
-  return false;
-}
-
-}  // namespace
-
 TEmoticonReplacer::TEmoticonReplacer(std::u16string_view programFileName, bool keepLinkWords)
     : KeepLinkWords(keepLinkWords) {
   for (int n = 1; n <= EmoticonImageCount; ++n) {
     Tags[n] = EmoticonImageTag(n, programFileName);
     std::u16string_view tag = Tags[n];
-    if (tag.find_first_of(u"&;\r\n\u2028") != std::u16string_view::npos || HasCodeFold(tag))
+    if (tag.find_first_of(u"&;\r\n\u2028") != std::u16string_view::npos || HoldsEmoticonCode(tag))
       TagsAreInert = false;
     // The link stage and the page writer take a tag to end at its first ">".
     if (tag.find(u'>') != tag.size() - 1) TagsAreWholeTokens = false;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/UnitScan.h"
 #include "common/WorkPoll.h"
 
 namespace skribo {
@@ -53,11 +54,31 @@ void TLogLineReader::Decode(std::u16string& line, size_t from, size_t to) const 
     line[k - from] = UnitAt(k);
 }
 
+// The first unit from k on that may end a line or the text, in a tight loop over the bytes: the
+// usual way through a UTF-16LE file, which the general loop would take a unit at a time.
+size_t TLogLineReader::SkipPlainUtf16LE(size_t k) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= Count; k += 8) {
+      TUnitLanes units;
+      std::memcpy(&units, p + 2 * k, sizeof units);
+      if (AnyLane((units <= u'\r') | (units == u'\u2028'))) break;
+    }
+  }
+  for (; k < Count; ++k) {
+    const unsigned high = p[2 * k + 1];
+    if (high == 0 ? p[2 * k] <= u'\r' : high == 0x20 && p[2 * k] == 0x28) break;
+  }
+  return k;
+}
+
 bool TLogLineReader::Next(std::u16string& line) {
   if (Ended) return false;
   const char16_t separatorStart = Encoding == TTextEncoding::Utf8 ? 0xE2 : 0x2028;
   const size_t start = Position;
   for (size_t i = start; i < Count;) {
+    if (Encoding == TTextEncoding::Utf16LE) i = SkipPlainUtf16LE(i);
+    if (i >= Count) break;
     const char16_t c = UnitAt(i);
     if (c > u'\r' && c != separatorStart) {
       ++i;

@@ -24,6 +24,7 @@ class TLogLineReader {
  private:
   char16_t UnitAt(size_t k) const;
   bool IsLineSeparatorAt(size_t k) const;
+  size_t SkipPlainUtf16LE(size_t k) const;
   void Decode(std::u16string& line, size_t from, size_t to) const;
 
   std::string_view Bytes;  // the text after the byte-order mark

@@ -1,6 +1,5 @@
 // The stages of a load, their progress and their cancellation.
 #include <algorithm>
-#include <optional>
 
 #include "common/Misc.h"
 #include "common/TextCodec.h"
@@ -53,10 +52,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
   if (!LinesJoined) JoinContinuationLines(lines);
   if (!ReportProgress(50)) return {};
   for (std::u16string& line : lines) {
-    const bool plain = std::all_of(line.begin(), line.end(), [](char16_t c) {
-      return c >= 256 || (c < 160 && c != u'&' && c != u'"' && c != u'<' && c != u'>');
-    });
-    if (!plain) line = EncodeEntities(line);
+    if (HoldsEncodedUnit(line)) line = EncodeEntities(line);
     TWorkPoll::Tick(line.size());
   }
   if (!ReportProgress(50)) return {};
@@ -65,9 +61,7 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
 
 // The rows of the emoticon table pace the progress; each row's turn handles its share of lines.
 bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
-  std::optional<TEmoticonReplacer> own;
-  TEmoticonReplacer& replacer =
-      ChunkEmoticons ? *ChunkEmoticons : own.emplace(ProgramFileName, Options.ConvertURLsToLinks);
+  TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
   TProgressAccumulator progress(*this);
   const size_t n = lines.size();
   for (int row = 0; row < EmoticonRows; ++row) {
@@ -124,6 +118,10 @@ bool TLogProcessor::ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink) 
 }
 
 bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
+  return RunLineStages(lines, classes) && RunMarkupStages(lines);
+}
+
+bool TLogProcessor::RunLineStages(TLines& lines, TLineClasses& classes) {
   lines = PreprocessLog(std::move(lines));
   classes = DetectLogFormat(lines);
   InParts.assign(lines.size(), false);
@@ -133,8 +131,10 @@ bool TLogProcessor::RunStages(TLines& lines, TLineClasses& classes) {
   // The blocks themselves are written when the body is joined, at the end.
   SetStatusText(std::u16string(SProcessingLogApplyingFormat));
   if (!ReportProgress(0)) return false;
-  if (!ReportProgress(50)) return false;
+  return ReportProgress(50);
+}
 
+bool TLogProcessor::RunMarkupStages(TLines& lines) {
   if (Options.ShowEmoticons) {
     SetStatusText(std::u16string(SProcessingLogEmoticons));
     if (!ReportProgress(0)) return false;

@@ -10,6 +10,7 @@
 #include "common/EntityTable.h"
 #include "common/Misc.h"
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 #include "log/LogLineReader.h"
 #include "log/uLogProcess.h"
 
@@ -129,12 +130,15 @@ void JoinContinuationLines(TLines& lines) {
 
 namespace {
 
+// Whether the entity table has a reference for c, for a unit or eight of them.
+const auto IsEncodedUnit = [](auto c) {
+  return ((c >= 160) & (c <= 255)) | (c == u'&') | (c == u'"') | (c == u'<') | (c == u'>');
+};
+
 void AppendEncodedEntities(std::u16string& out, std::u16string_view text) {
   size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c > 255 || (c != u'&' && c != u'"' && c != u'<' && c != u'>' && c < 160)) continue;
-    out.append(text.substr(from, i - from)).append(EntityReferenceOf(c));
+  for (size_t i = 0; (i = FindUnit(text, i, IsEncodedUnit)) != std::u16string_view::npos; ++i) {
+    out.append(text.substr(from, i - from)).append(EntityReferenceOf(text[i]));
     from = i + 1;
   }
   out.append(text.substr(from));
@@ -146,12 +150,16 @@ void AppendEncodedEntities(std::u16string& out, std::u16string_view text) {
 // "&" could start a new one, which is encoded first and decoded last.
 std::u16string EncodeEntities(std::u16string_view text) {
   size_t size = text.size();
-  for (char16_t c : text)
-    if (c <= 255) size += EntityReferenceOf(c).size() - (EntityReferenceOf(c).empty() ? 0 : 1);
+  for (size_t i = 0; (i = FindUnit(text, i, IsEncodedUnit)) != std::u16string_view::npos; ++i)
+    size += EntityReferenceOf(text[i]).size() - 1;
   std::u16string out;
   out.reserve(size);
   AppendEncodedEntities(out, text);
   return out;
+}
+
+bool HoldsEncodedUnit(std::u16string_view text) {
+  return FindUnit(text, 0, IsEncodedUnit) != std::u16string_view::npos;
 }
 
 std::u16string DecodeEntities(std::u16string_view text) {

@@ -1,9 +1,15 @@
 // The conversion a chunk of lines at a time, for a memory bounded by the chunk, not the log.
+#include <deque>
+#include <memory>
+
 #include "common/Misc.h"
+#include "common/WorkPoll.h"
 #include "common/u_ResourceString.h"
 #include "log/Emoticons.h"
+#include "log/LineClaims.h"
 #include "log/LineInParts.h"
 #include "log/LogLineReader.h"
+#include "log/OrderedWorker.h"
 #include "log/PageWriter.h"
 #include "log/uLogProcess.h"
 
@@ -22,6 +28,50 @@ class TSilentHost : public TPipelineHost {
   void ShowWarning(const std::u16string&) override {}
 };
 
+// A chunk of lines on its way through the stages.
+struct TStreamChunk {
+  explicit TStreamChunk(TLines lines) : Lines(std::move(lines)), Markup(Lines.size()) {}
+
+  TLines Lines;
+  TLineClasses Classes;
+  std::vector<bool> InParts;
+  int Reached = 0;  // the progress (of 1000) once its blocks are handed over
+  TLineClaims Markup;
+  std::vector<std::string> Pieces;  // of the page, completed by its blocks
+};
+
+// Lines are shared out for the emoticon and link stages this many at a time.
+constexpr size_t MarkupBatch = 16;
+
+// The emoticon and link stages of the lines [from, to) of a chunk, done line by line: each line
+// comes out as the stages, run over all the lines, would leave it.
+void MarkLines(TStreamChunk& chunk, size_t from, size_t to, TEmoticonReplacer* emoticons,
+               bool links) {
+  for (size_t i = from; i < to; ++i) {
+    if (chunk.InParts[i]) continue;
+    std::u16string& line = chunk.Lines[i];
+    TWorkPoll::Tick(line.size());
+    if (emoticons) emoticons->ReplaceInLine(line);
+    if (links) ConvertLinksInLine(line, u"_blank");
+  }
+}
+
+// Marks the lines of a chunk that no one else has claimed, from its front or its back. Claimed
+// lines count as done even when a poll abandons the load meanwhile, so that no one waits on them.
+void MarkClaimedLines(TStreamChunk& chunk, bool fromFront, TEmoticonReplacer* emoticons,
+                      bool links) {
+  size_t from, to;
+  while (fromFront ? chunk.Markup.ClaimFront(MarkupBatch, from, to)
+                   : chunk.Markup.ClaimBack(MarkupBatch, from, to)) {
+    struct TFinish {
+      TLineClaims& Claims;
+      size_t Lines;
+      ~TFinish() { Claims.Finished(Lines); }
+    } finish{chunk.Markup, to - from};
+    MarkLines(chunk, from, to, emoticons, links);
+  }
+}
+
 }  // namespace
 
 bool TLogProcessor::StreamLogToPageUtf8(const std::u16string& path, const TPageSink& sink) {
@@ -37,7 +87,10 @@ bool TLogProcessor::StreamLogBytesToPageUtf8(std::string_view fileBytes, const T
 
 // Continuation lines are joined as they are read, so a chunk ends only before a line that
 // continues no other; the format detection carries its walk from chunk to chunk, and every later
-// stage works line by line.
+// stage works line by line. A second thread takes the emoticon and link stages of each chunk and
+// writes its blocks while this one reads and formats the next; when this one is ahead, it takes
+// lines of the emoticon and link stages from the other end. The pieces of the page and the
+// progress come here in the order and with the values of a run on one thread.
 bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sink) {
   TLogLineReader reader(fileBytes);
   std::u16string next;
@@ -57,40 +110,103 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   // A long line goes through the emoticon and link stages as it is written; tags that the link
   // stage would not take whole keep every line on the stages' own way.
   TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);
-  TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
-  stages.ChunkEmoticons = &emoticons;
-  if ((images || Options.ConvertURLsToLinks) && (!images || emoticons.ScansInPlace()))
+  if ((Options.ShowEmoticons || Options.ConvertURLsToLinks) &&
+      (!Options.ShowEmoticons || emoticons.ScansInPlace()))
     stages.InPartsFrom = LongLineLimit;
-  TPageWriter page(sink, Options, PieceUnits, LineCutFactor * PieceUnits);
-  TLines chunk;
-  TLineClasses classes;
-  size_t units = 0;
+  // Each thread has a replacer of its own.
+  TEmoticonReplacer workerEmoticons = emoticons;
+  TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
+  TEmoticonReplacer* workerImages = Options.ShowEmoticons ? &workerEmoticons : nullptr;
+  const bool links = Options.ConvertURLsToLinks;
+
+  // The pieces the writer completes go with the chunk being written, and to the sink at the end.
+  std::vector<std::string>* written = nullptr;
+  const TPageSink collect = [&](std::string_view piece) {
+    if (written) {
+      written->emplace_back(piece);
+    } else {
+      sink(piece);
+    }
+  };
+  TPageWriter page(collect, Options, PieceUnits, LineCutFactor * PieceUnits);
+  // A line is freed once written only where it may be long: otherwise the chunk goes whole, on
+  // the thread that made most of its lines.
+  auto writeBlocks = [&](TStreamChunk& chunk, TEmoticonReplacer* replacer, bool freeLines) {
+    for (size_t i = 0; i < chunk.Lines.size(); ++i) {
+      const int element = ElementOfDigit(chunk.Classes[i]);
+      if (chunk.InParts[i]) {
+        page.AddBlockInParts(element, [&](const auto& write) {
+          WriteLineInParts(chunk.Lines[i], replacer, links, u"_blank", write);
+        });
+      } else {
+        page.AddBlock(element, chunk.Lines[i]);
+      }
+      if (freeLines) std::u16string().swap(chunk.Lines[i]);
+    }
+  };
+  std::deque<std::unique_ptr<TStreamChunk>> inFlight;  // outlives the worker, which uses them
+  TOrderedWorker<TStreamChunk*> worker([&](TStreamChunk*& chunk) {
+    MarkClaimedLines(*chunk, true, workerImages, links);
+    chunk->Markup.WaitAllDone();
+    written = &chunk->Pieces;
+    writeBlocks(*chunk, workerImages, false);
+    written = nullptr;
+  });
+
   int shown = 0;
+  auto report = [&](int reached) {
+    if (!ReportProgress(reached - shown)) return false;
+    shown = reached;
+    return true;
+  };
+  // Hands over the pieces of the oldest chunk under way and reports the progress its reading had
+  // reached; meanwhile, takes its lines that the worker has not got to.
+  auto handOverOldest = [&] {
+    MarkClaimedLines(*inFlight.front(), false, images, links);
+    TStreamChunk* chunk = worker.Take();
+    for (const std::string& piece : chunk->Pieces)
+      sink(piece);
+    const int reached = chunk->Reached;
+    inFlight.pop_front();
+    return report(reached);
+  };
+
+  TLines lines;
+  size_t units = 0;
   while (more) {
     std::u16string line = std::move(next);
     while ((more = reader.Next(next)) && IsContinuationLine(next))
       AppendContinuationLine(line, next);
     units += line.size() + 1;
-    chunk.push_back(std::move(line));
+    lines.push_back(std::move(line));
     if (more && units < ChunkUnitLimit) continue;
 
-    if (!stages.RunStages(chunk, classes)) return false;
-    for (size_t i = 0; i < chunk.size(); ++i) {
-      if (stages.InParts[i]) {
-        page.AddBlockInParts(ElementOfDigit(classes[i]), [&](const auto& write) {
-          WriteLineInParts(chunk[i], images, Options.ConvertURLsToLinks, u"_blank", write);
-        });
-      } else {
-        page.AddBlock(ElementOfDigit(classes[i]), chunk[i]);
-      }
-      std::u16string().swap(chunk[i]);
-    }
-    chunk.clear();
+    TLineClasses classes;
+    if (!stages.RunLineStages(lines, classes)) return false;
+    auto chunk = std::make_unique<TStreamChunk>(std::move(lines));
+    lines = {};
+    chunk->Classes = std::move(classes);
+    chunk->InParts.swap(stages.InParts);
+    chunk->Reached = static_cast<int>(reader.Consumed() * 1000);
+    const bool large = units >= ChunkUnits * LineCutFactor;
     units = 0;
-    const int reached = static_cast<int>(reader.Consumed() * 1000);
-    if (!ReportProgress(reached - shown)) return false;
-    shown = reached;
+    if (!large) {
+      // One chunk is marked and written while the next is read.
+      worker.Put(inFlight.emplace_back(std::move(chunk)).get());
+      while (inFlight.size() > 1)
+        if (!handOverOldest()) return false;
+      continue;
+    }
+    // A chunk with a long line goes here alone, its pieces to the sink as they come, so that
+    // neither two such nor the page of one are ever held at once.
+    while (!inFlight.empty())
+      if (!handOverOldest()) return false;
+    MarkLines(*chunk, 0, chunk->Lines.size(), images, links);
+    writeBlocks(*chunk, images, true);
+    if (!report(chunk->Reached)) return false;
   }
+  while (!inFlight.empty())
+    if (!handOverOldest()) return false;
   page.Finish();
   return true;
 }

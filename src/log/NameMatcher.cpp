@@ -107,6 +107,11 @@ void TNameMatcher::Build(const std::vector<std::u16string>& names) {
       queue.push_back(c);
     }
     n.EdgeCount = static_cast<uint32_t>(Edges.size()) - n.FirstEdge;
+    if (node == 0) {
+      RootAscii.fill(NoNode);
+      for (uint32_t e = 0; e < n.EdgeCount; ++e)
+        if (Edges[e].Unit < RootAscii.size()) RootAscii[Edges[e].Unit] = Edges[e].Target;
+    }
     // The failure link of a child: the longest proper suffix of its text that is in the trie.
     // Shallower nodes come first in the queue, so their links are ready.
     for (uint32_t e = n.FirstEdge; e < n.FirstEdge + n.EdgeCount; ++e) {
@@ -123,6 +128,7 @@ void TNameMatcher::Build(const std::vector<std::u16string>& names) {
 }
 
 uint32_t TNameMatcher::Child(uint32_t node, char16_t unit) const {
+  if (node == 0 && unit < RootAscii.size()) return RootAscii[unit];
   const TNode& n = Nodes[node];
   const TEdge* first = Edges.data() + n.FirstEdge;
   const TEdge* last = first + n.EdgeCount;

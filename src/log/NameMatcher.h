@@ -1,6 +1,7 @@
 // Finding the participants' names in a line with one pass over the line, whatever their number.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,8 @@ class TNameMatcher {
   uint32_t Child(uint32_t node, char16_t unit) const;
   uint32_t Step(uint32_t node, char16_t unit) const;
 
+  // The root's children by ASCII unit: most steps of a search start over from the root.
+  std::array<uint32_t, 128> RootAscii{};
   std::vector<TNode> Nodes;
   std::vector<TEdge> Edges;
   size_t EmptyIndex = None;

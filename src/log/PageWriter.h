@@ -29,6 +29,17 @@ void WriteBlockOpening(TEmit&& emit, int element) {
 // left to right. The blanks keep the tags out of the first and last word, so the emoticon and
 // link stages give the same result on the bare text as on the block. The parts never split a
 // surrogate pair.
+// The first "  " in text from from on, or npos: every second unit is looked at, and its
+// neighbours only when it is a blank.
+inline size_t FindBlankPair(std::u16string_view text, size_t from) {
+  for (size_t i = from + 1; i < text.size(); i += 2) {
+    if (text[i] != u' ') continue;
+    if (text[i - 1] == u' ') return i - 1;
+    if (i + 1 < text.size() && text[i + 1] == u' ') return i;
+  }
+  return std::u16string_view::npos;
+}
+
 template <class TEmit>
 void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
   constexpr std::u16string_view Pair = u"&nbsp;&nbsp;";
@@ -45,7 +56,7 @@ void WriteBlock(TEmit&& emit, int element, std::u16string_view text) {
     emit(u" ");
   }
   size_t from = 0;
-  for (size_t p; (p = text.find(u"  ", from)) != std::u16string_view::npos; from = p + 2) {
+  for (size_t p; (p = FindBlankPair(text, from)) != std::u16string_view::npos; from = p + 2) {
     emit(text.substr(from, p - from));
     emit(Pair);
   }
@@ -155,19 +166,22 @@ class TPageWriter {
       const std::u16string_view slice = part.substr(0, n);
       AppendUtf8(Out, slice);
       Units += n;
-      // The log's own "<" and ">" are references by now: each raw one opens or closes a tag.
-      const size_t open = slice.rfind(u'<'), close = slice.rfind(u'>');
-      if (open != close)
-        InTag = open != std::u16string_view::npos &&
-                (close == std::u16string_view::npos || open > close);
-      if (Units >= LineCutUnits && !InTag && !IsHighSurrogateUnit(slice.back())) Flush();
+      if (Units >= LineCutUnits && !IsHighSurrogateUnit(slice.back()) && !InTag()) Flush();
       part.remove_prefix(n);
     }
   }
 
   static bool IsHighSurrogateUnit(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+  // Whether the text written so far ends inside a tag. The log's own "<" and ">" are references
+  // by now: each raw one opens or closes a tag, and the last of them in the output tells.
+  bool InTag() const {
+    const size_t last = Out.find_last_of("<>");
+    return last == std::string::npos ? InTagBefore : Out[last] == '<';
+  }
+
   void Flush() {
+    if (LineCutUnits != 0) InTagBefore = InTag();
     Sink(Out);
     // A huge line leaves a huge buffer behind: give it back rather than keep it for small ones.
     if (Out.capacity() > 4 * TLogProcessor::PagePieceUnits) {
@@ -183,7 +197,8 @@ class TPageWriter {
   size_t PieceUnits;
   size_t LineCutUnits;
   size_t Units = 0;
-  bool InTag = false;
+  // Whether the output handed over so far ended inside a tag.
+  bool InTagBefore = false;
 };
 
 }  // namespace skribo

@@ -61,6 +61,8 @@ void JoinContinuationLines(TLines& lines);
 bool IsContinuationLine(std::u16string_view line);
 void AppendContinuationLine(std::u16string& line, std::u16string_view continuation);
 std::u16string EncodeEntities(std::u16string_view text);
+// Whether EncodeEntities would change text.
+bool HoldsEncodedUnit(std::u16string_view text);
 std::u16string DecodeEntities(std::u16string_view text);
 
 // Position (1-based) of the character before the last "(", or the length without one.
@@ -75,8 +77,6 @@ std::u16string BuildDocumentTail();
 
 // format with its first "%s" replaced by the file-name part of path: how status texts name a log.
 std::u16string WithFileName(std::u16string_view format, std::u16string_view path);
-
-class TEmoticonReplacer;
 
 class TLogProcessor {
  public:
@@ -136,6 +136,10 @@ class TLogProcessor {
   bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
   // Every stage from preprocessing to links, with their status texts and progress.
   bool RunStages(TLines& lines, TLineClasses& classes);
+  // Its two halves: the stages up to the format, whose walk goes from line to line, and the
+  // emoticons and links, which take each line on its own.
+  bool RunLineStages(TLines& lines, TLineClasses& classes);
+  bool RunMarkupStages(TLines& lines);
   TLines PreprocessLog(TLines lines);
   TLineClasses DetectLogFormat(TLines& lines);
   bool ReplaceEmoticons(TLines& lines);
@@ -152,8 +156,6 @@ class TLogProcessor {
   // link stages, marked in InParts, to be written in parts.
   size_t InPartsFrom = std::u16string::npos;
   std::vector<bool> InParts;
-  // For the stages of a streamed chunk: the stream's own replacer, made once for all chunks.
-  TEmoticonReplacer* ChunkEmoticons = nullptr;
   uint32_t PollIntervalMs = 40;
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.

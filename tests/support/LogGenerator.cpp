@@ -313,9 +313,9 @@ std::u16string TGenerator::Message(size_t words) {
       // Fragments sometimes glue to their neighbours.
       if (Rng.Percent(30) && !text.empty()) text.pop_back();
       text += Fragment();
-    } else if (!Stress && Rng.Percent(4)) {
+    } else if (!Stress && Rng.PerMille(Options.EmoticonPerMille)) {
       text += RandomCase(Rng, Rng.Pick(kCommonEmoticons));
-    } else if (!Stress && Rng.PerMille(15)) {
+    } else if (!Stress && Rng.PerMille(Options.LinkPerMille)) {
       text += Rng.Pick(kRealisticLinks);
     } else if (!Stress && Rng.PerMille(15)) {
       text += Rng.Pick(kAccented);

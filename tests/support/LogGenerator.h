@@ -21,6 +21,9 @@ struct TLogGenOptions {
   TLogEncoding Encoding = TLogEncoding::Random;
   // Now and then a line of many thousand characters (stress content only).
   bool LongLines = false;
+  // In realistic content, the share (per mille) of words that are emoticons and links.
+  uint32_t EmoticonPerMille = 40;
+  uint32_t LinkPerMille = 15;
   // The wording of name-change announcements; the first "%s" stands for the old name, the
   // second for the new one. Empty: no name changes are written.
   std::u16string NameChangePattern = u"%s is now known as %s";

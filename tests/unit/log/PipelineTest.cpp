@@ -136,6 +136,87 @@ TEST(Pipeline, CancelUnwindsEveryStage) {
   }
 }
 
+// A log of lines that are all 70 characters long, so that the share of the file read is known
+// from the number of lines: a header box and messages.
+std::string EvenLog(size_t messages) {
+  const std::string border = "." + std::string(68, '-') + ".";
+  auto boxLine = [](std::string text) { return text + std::string(69 - text.size(), ' ') + "|"; };
+  std::string log = border + "\r\n" + boxLine("| Participants:") + "\r\n" +
+                    boxLine("|    Ann (ann@example.com)") + "\r\n" + border + "\r\n";
+  for (size_t k = 0; k < messages; ++k) {
+    std::string line = "[12:00:00] Ann: line " + std::to_string(k) + " :) see www.example.com";
+    log += line + std::string(70 - line.size(), '.') + "\r\n";
+  }
+  return log;
+}
+
+// Streams log seven lines a chunk, every block handed over as soon as it is written, noting at
+// every pump how many pieces were handed over; cancels at pump cancelAt.
+test::TPageRun StreamEvenLog(const std::string& log, THost& host, std::vector<size_t>& pieces,
+                             size_t cancelAt = SIZE_MAX) {
+  TLogProcessor processor(host, DefaultOptions());
+  processor.SetChunkUnits(71 * 7);
+  processor.SetPieceUnits(1);
+  test::TPageRun run;
+  host.OnPump = [&](THost&) {
+    if (pieces.size() == cancelAt) processor.State.CancelLoad = true;
+    pieces.push_back(run.Pieces.size());
+  };
+  run.Converted = processor.StreamLogBytesToPageUtf8(
+      log, [&](std::string_view piece) { run.Pieces.emplace_back(piece); });
+  return run;
+}
+
+// Streamed, the bar follows the share of the file read once each chunk's blocks are handed over:
+// every step comes after the blocks of its chunk and before any of the next, and a cancel seen at
+// any pump stops the load with nothing handed over after it.
+TEST(Pipeline, AStreamedLoadReportsEachChunkAfterItsBlocks) {
+  const std::string log = EvenLog(400);
+  const size_t lineBytes = 72, lines = log.size() / lineBytes;
+  THost host;
+  std::vector<size_t> piecesAtPumps;
+  const test::TPageRun whole = StreamEvenLog(log, host, piecesAtPumps);
+  ASSERT_TRUE(whole.Converted);
+  std::vector<size_t> blocksAtPumps;
+  for (size_t pieces : piecesAtPumps) {
+    const std::string page =
+        test::TPageRun{
+            true,
+            {whole.Pieces.begin(), whole.Pieces.begin() + static_cast<std::ptrdiff_t>(pieces)}}
+            .Page();
+    size_t blocks = 0;
+    for (size_t p = page.find("<div class="); p != std::string::npos;
+         p = page.find("<div class=", p + 1))
+      ++blocks;
+    blocksAtPumps.push_back(blocks);
+  }
+  std::vector<int> bars;
+  for (const TEvent& e : host.Events)
+    if (e.Kind == TEvent::Step) bars.push_back(e.Value);
+  // The first pump comes with the status text, before any block; then one per chunk.
+  ASSERT_EQ(blocksAtPumps.size(), 1 + (lines + 6) / 7);
+  ASSERT_EQ(bars.size(), blocksAtPumps.size());
+  EXPECT_EQ(blocksAtPumps.front(), 0u);
+  EXPECT_EQ(bars.front(), 0);
+  for (size_t k = 1; k < bars.size(); ++k) {
+    EXPECT_EQ(blocksAtPumps[k], std::min(7 * k, lines)) << k;
+    // Read so far: the chunk's lines and the one after it, which may start the next chunk.
+    const size_t read = std::min((blocksAtPumps[k] + 1) * lineBytes, log.size());
+    EXPECT_EQ(bars[k], static_cast<int>(read * 1000 / log.size())) << k;
+  }
+
+  for (size_t cancelAt : {size_t{0}, size_t{1}, size_t{5}, piecesAtPumps.size() - 1}) {
+    THost cancelled;
+    std::vector<size_t> pieces;
+    const test::TPageRun run = StreamEvenLog(log, cancelled, pieces, cancelAt);
+    EXPECT_FALSE(run.Converted) << cancelAt;
+    EXPECT_EQ(cancelled.Clears, 1) << cancelAt;
+    ASSERT_EQ(pieces.size(), cancelAt + 1);
+    EXPECT_EQ(run.Pieces.size(), pieces[cancelAt]) << cancelAt;
+    EXPECT_EQ(whole.Page().compare(0, run.Page().size(), run.Page()), 0) << cancelAt;
+  }
+}
+
 TEST(Pipeline, FilesThatAreNotLogsGiveTheWarningAndNoStages) {
   test::TTempDir dir;
   const std::pair<const char*, std::string> files[] = {
