@@ -89,9 +89,14 @@ class TMainWindowCommandsTest : public TMainWindowFixture {
     const bool reloaded = opened.count() == 1;
     const bool onTop =
         Form->windowHandle() && Form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    const auto hasSelection = [&] {
+      return !closed &&
+             Eval(View(), QStringLiteral("window.getSelection().toString().length")).toInt() > 100;
+    };
+    // Select all reaches the renderer on another channel than the script that reads the
+    // selection, so the script may run first: where a selection is expected, wait for it.
     const bool selected =
-        !closed &&
-        Eval(View(), QStringLiteral("window.getSelection().toString().length")).toInt() > 100;
+        effect == u"select all"_s ? QTest::qWaitFor(hasSelection, WaitMs) : hasSelection();
     QCOMPARE(openDialog, effect == u"open dialog"_s);
     QCOMPARE(findDialog, effect == u"find dialog"_s);
     QCOMPARE(closed, effect == u"close"_s);
