@@ -178,7 +178,7 @@ void TfrmMain::TntFormClose() {
 }
 
 void TfrmMain::CleanTempFiles() {
-  skribo::CleanTempFiles(ProgramPaths.ExeFolder());
+  skribo::CleanTempFiles(ProgramPaths.TempFolder);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

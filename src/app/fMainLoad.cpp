@@ -63,7 +63,11 @@ class TfrmMain::TEncryptedLogSession : public TEncryptedLogHost {
   TWindowHandle MainWindow() override { return static_cast<TWindowHandle>(Form.winId()); }
   // Escape and another log to open cancel this one as they cancel a load.
   bool StopRequested() override { return Form.Closing || Form.Processor.State.CancelLoad; }
-  std::u16string PlainCopyFolder() override { return Form.ProgramPaths.ExeFolder(); }
+  // A folder that cannot be prepared makes the copy fail, and that failure is reported.
+  std::u16string PlainCopyFolder() override {
+    Form.ProgramPaths.PrepareTempFolder();
+    return Form.ProgramPaths.TempFolder;
+  }
   uint32_t TickCount() override { return SteadyTickCount(); }
   // The window goes on handling events while it sleeps, not only between the sleeps.
   void SleepAndProcessMessages(uint32_t milliseconds) override {

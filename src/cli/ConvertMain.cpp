@@ -24,6 +24,7 @@
 #include "platform/PathNames.h"
 #include "prefs/OptionsIni.h"
 #include "resources/EmbeddedResources.h"
+#include "version/Version.h"
 
 namespace skribo {
 
@@ -42,6 +43,7 @@ constexpr const char* Usage =
     "  --standalone          put the emoticon images into the page itself, each once\n"
     "  -o OUT                write to OUT instead of standard output\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "Exit status: 0 done, 1 error, 2 the file is not a Velmora log.\n";
 
 struct TArguments {
@@ -60,7 +62,7 @@ class TFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-TArguments ParseArguments(int argc, char** argv, bool* help) {
+TArguments ParseArguments(int argc, char** argv, bool* help, bool* version) {
   TArguments args;
   bool optionsEnded = false;
   std::vector<std::string> seen;
@@ -76,6 +78,10 @@ TArguments ParseArguments(int argc, char** argv, bool* help) {
     }
     if (arg == "--help" || arg == "-h") {
       *help = true;
+      return args;
+    }
+    if (arg == "--version") {
+      *version = true;
       return args;
     }
     if (std::find(seen.begin(), seen.end(), arg) != seen.end())
@@ -190,10 +196,14 @@ class TPageOutput {
 };
 
 int Run(int argc, char** argv) {
-  bool help = false;
-  TArguments args = ParseArguments(argc, argv, &help);
+  bool help = false, version = false;
+  TArguments args = ParseArguments(argc, argv, &help, &version);
   if (help) {
     std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (version) {
+    std::printf("skribo-convert %s\n", SkriboVersion);
     return 0;
   }
   const std::string& log = args.Logs.front();

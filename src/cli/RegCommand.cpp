@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* Usage =
-    "Usage: skribo-reg VERB ARGUMENTS\n"
+    "Usage: skribo-reg VERB ARGUMENTS, or skribo-reg --version\n"
     "  query KEY [/v NAME | /ve] [/s]\n"
     "  add KEY [/v NAME | /ve] [/t TYPE] [/d DATA] [/f]\n"
     "  delete KEY [/v NAME | /ve] [/f]\n"

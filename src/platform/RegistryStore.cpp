@@ -1,7 +1,6 @@
 #include "platform/RegistryStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "common/TextCodec.h"
 #include "platform/FileIo.h"
 #include "platform/RegFile.h"
+#include "platform/XdgFolders.h"
 
 namespace skribo {
 
@@ -45,20 +45,17 @@ TFileStamp StampFromStat(const struct stat& st) {
   return stamp;
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    return pw->pw_dir;
-  }
-  throw TRegistryError("Cannot find the home folder: HOME is not set and the user has none");
+std::string RequireHomeFolder() {
+  const fs::path home = HomeFolder();
+  if (home.empty())
+    throw TRegistryError("Cannot find the home folder: HOME is not set and the user has none");
+  return home.string();
 }
 
-// XDG_CONFIG_HOME counts only as an absolute path, as the XDG rules say.
 fs::path ConfigHome() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    return config;
-  }
-  return fs::path(HomeFolder()) / ".config";
+  fs::path config = XdgConfigHome();
+  if (config.empty()) RequireHomeFolder();  // throws: neither the variable nor a home folder
+  return config;
 }
 
 // The value of one shell assignment from user-dirs.dirs: "text" with \-escapes, or bare text.
@@ -200,7 +197,7 @@ bool ChangeHive(const fs::path& folder, THive hive,
 }
 
 std::u16string XdgDocumentsFolder() {
-  const std::string home = HomeFolder();
+  const std::string home = RequireHomeFolder();
   std::string result = home + "/Documents";
   std::string bytes;
   try {

@@ -6,6 +6,7 @@
 #include "host/uMisc.h"
 #include "platform/PathNames.h"
 #include "platform/Registry.h"
+#include "settings/DesktopAssociations.h"
 
 namespace skribo {
 
@@ -111,10 +112,14 @@ void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPrefere
   const std::u16string problem = CheckHostNameTruncation(options, paths.IniFileName, ui);
   if (!problem.empty()) ui.ShowError(problem);
 
-  // Without the extension beside the executable the registry is neither cleaned nor written.
+  // Without the desktop definitions that come with the program, neither the registry nor the
+  // user's desktop folders are cleaned or written.
   const std::u16string extensionFile = paths.ShellExtensionFileName();
-  if (!FileExists(extensionFile)) return;
+  if (extensionFile.empty() || !FileExists(extensionFile)) return;
   const bool registering = options.AssociateTXT || options.AssociatePLE;
+  const std::u16string advice =
+      u"\r\nTo stop Skribo from trying again, clear the boxes that associate it with log files in "
+      u"the preferences.";
   try {
     TRegistry reg(THive::ClassesRoot);
     // Every run rebuilds the registration from nothing, so a cleared flag loses its handler.
@@ -124,9 +129,15 @@ void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPrefere
     // A clean-up that fails is not worth a word; a registration the user asked for is.
     if (registering)
       ui.ShowError(u"Skribo could not register its context menu for log files.\r\n" +
-                   DecodeUtf8(e.what()) +
-                   u"\r\nTo stop Skribo from trying again, clear the boxes that associate it with "
-                   u"log files in the preferences.");
+                   DecodeUtf8(e.what()) + advice);
+  }
+  // The desktop's own associations, which are what a file manager follows here.
+  try {
+    ApplyDesktopAssociations(options, paths);
+  } catch (const TDesktopAssociationError& e) {
+    if (registering)
+      ui.ShowError(u"Skribo could not associate itself with log files on this desktop.\r\n" +
+                   DecodeUtf8(e.what()) + advice);
   }
 }
 

@@ -43,14 +43,15 @@ def poll(check, timeout):
         time.sleep(0.05)
 
 
-def wait_for(what, check, timeout=TIMEOUT):
+def wait_for(what, check, timeout=TIMEOUT, state=None):
+    """Polls check until it is true; on giving up, state() says what the display held."""
     deadline = time.monotonic() + timeout
     while True:
         result = check()
         if result:
             return result
         if time.monotonic() > deadline:
-            fail("gave up waiting for " + what)
+            fail("gave up waiting for " + what + ("\n" + state() if state else ""))
         time.sleep(0.05)
 
 
@@ -114,6 +115,9 @@ class Test:
         os.mkdir(self.program_folder)
         self.program = os.path.join(self.program_folder, "skribo")
         shutil.copy2(self.skribo, self.program)
+        # With its marker, as an unpacked portable copy: its plain copies go beside it.
+        shutil.copy2(os.path.join(os.path.dirname(self.skribo), "skribo.portable"),
+                     self.program_folder)
         self.env = dict(os.environ)
         self.processes = []
         self.wm = None
@@ -225,9 +229,25 @@ class Test:
         if status != 0:
             fail("the viewer ended with status %d" % status)
 
+    def host_state(self):
+        """The stand-in's windows and processes, and what the programs wrote to standard error."""
+        lines = []
+        for name in ("#32770", "Notepad"):
+            for window in search("--class", "^" + re.escape(name) + "$"):
+                lines.append("window %s class %s state %s title %r pid %s" % (
+                    window, name, map_state(window), run("xdotool", "getwindowname", window),
+                    run("xdotool", "getwindowpid", window)))
+        lines.append(run("ps", "-eo", "pid,ppid,stat,etime,args") or "")
+        for name in sorted(os.listdir(self.folder)):
+            if name.startswith("stderr-"):
+                with open(os.path.join(self.folder, name), errors="replace") as err:
+                    lines.append("%s:\n%s" % (name, err.read()))
+        return "\n".join(lines)
+
     def no_host_windows(self):
         wait_for("no window of the stand-in",
-                 lambda: not visible_of_class("#32770") and not visible_of_class("Notepad"))
+                 lambda: not visible_of_class("#32770") and not visible_of_class("Notepad"),
+                 state=self.host_state)
 
     def finish(self):
         for process in self.processes:

@@ -2,10 +2,14 @@
 """The built viewer as a user starts it: it comes up on a log, and Alt+F4 closes it.
 
     start_and_close.py SKRIBO LOG
+    start_and_close.py --installed BUILD LOG
 
 Runs on the X display in $DISPLAY (the test runs it on a virtual display of its own, without a
-window manager). The program is copied into a folder of its own, as an unpacked copy would sit,
-so that its INI file lands there. Needs xdotool and python3-pil.
+window manager). The first form copies the program with its portable marker into a folder of its
+own, as an unpacked copy would sit, so that its INI file lands there. The second installs the
+build folder BUILD into a prefix of its own with `cmake --install` and runs the installed program
+there: its INI file goes to $XDG_CONFIG_HOME/skribo, and nothing in the prefix changes, also when
+the test runs as root. Needs xdotool and python3-pil.
 """
 
 import os
@@ -53,11 +57,35 @@ def red_pixels_in_log_area(window):
     return sum(1 for r, g, b in area.getdata() if r > 150 and g < 80 and b < 80)
 
 
+def tree(folder):
+    """Every file under folder with its size and modification time."""
+    found = {}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            status = os.lstat(path)
+            found[os.path.relpath(path, folder)] = (status.st_size, status.st_mtime_ns)
+    return found
+
+
 def main():
-    skribo, log = sys.argv[1], os.path.abspath(sys.argv[2])
+    installed = sys.argv[1] == "--installed"
+    args = sys.argv[2:] if installed else sys.argv[1:]
+    log = os.path.abspath(args[1])
     folder = tempfile.mkdtemp(prefix="skribo-e2e-")
-    program = os.path.join(folder, "skribo")
-    shutil.copy2(skribo, program)
+    if installed:
+        done = subprocess.run(["cmake", "--install", args[0], "--prefix", folder],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            fail("cmake --install failed:\n" + done.stdout + done.stderr)
+        program = os.path.join(folder, "bin", "skribo")
+        ini = os.path.join(os.environ["XDG_CONFIG_HOME"], "skribo", "skribo.ini")
+    else:
+        program = os.path.join(folder, "skribo")
+        shutil.copy2(args[0], program)
+        shutil.copy2(os.path.join(os.path.dirname(args[0]), "skribo.portable"), folder)
+        ini = os.path.join(folder, "skribo.ini")
+    before = tree(folder)
     viewer = subprocess.Popen([program, log])
     try:
         window = wait_for(
@@ -79,8 +107,11 @@ def main():
             fail("Alt+F4 did not close the viewer")
         if status != 0:
             fail("the viewer ended with status %d" % status)
-        # Closing saved the window's placement beside the program, as it does on every close.
-        ini = os.path.join(folder, "skribo.ini")
+        # Closing saved the window's placement, as it does on every close: beside a portable
+        # copy, in the user's folder for an installed one, which leaves its prefix as it was.
+        if installed and tree(folder) != before:
+            fail("the installed viewer changed its prefix: %s" % sorted(
+                set(tree(folder).items()) ^ set(before.items())))
         if not os.path.exists(ini):
             fail("the viewer wrote no " + ini)
         text = open(ini, "rb").read().decode("utf-16")

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/Registry.h"
 #include "unit/host/SettingsSandbox.h"
+#include "unit/settings/EnvironmentVariable.h"
 #include "unit/settings/FakePreferencesUi.h"
 
 namespace skribo {
@@ -51,7 +53,14 @@ bool KeyExists(std::u16string_view path) {
 
 class ApplyPreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::WriteBytes(Sandbox.Program / "SkriboExt.dll", "MZ"); }
+  // The desktop definitions beside the program stand for the extension. Associating runs the
+  // desktop's tools on the sandbox's data folder.
+  void SetUp() override {
+    test::WriteBytes(Package, test::ReadBytes(fs::path(SKRIBO_SOURCE_DIR) / "res" / "desktop" /
+                                              "com.quenbysoftware.Skribo.xml"));
+    test::WriteBytes(Sandbox.Program / "com.quenbysoftware.Skribo.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Velmora Skribo\nExec=skribo %f\n");
+  }
 
   void Apply(bool txt, bool ple) {
     Options.AssociateTXT = txt;
@@ -60,6 +69,8 @@ class ApplyPreferencesTest : public ::testing::Test {
   }
 
   test::TSettingsSandbox Sandbox;
+  test::TEnvironmentVariable DataHome{"XDG_DATA_HOME", (Sandbox.Dir.Path / "data").string()};
+  fs::path Package = Sandbox.Program / "com.quenbysoftware.Skribo.xml";
   TProgramPaths Paths = TProgramPaths::ForExecutable(U(Sandbox.Program / "skribo"));
   TRecOptions Options = DefaultOptions();
   test::TFakePreferencesUi Ui;
@@ -72,8 +83,7 @@ TEST_F(ApplyPreferencesTest, RegistersForTheFlaggedTypes) {
   EXPECT_TRUE(Ui.Errors.empty());
   EXPECT_EQ(test::RegValueState(CR, ClassKey, u""),
             "sz:Velmora Skribo context menu shell extension");
-  EXPECT_EQ(test::RegValueState(CR, ClassKey + u"\\InProcServer32", u""),
-            "sz:" + (Sandbox.Program / "SkriboExt.dll").string());
+  EXPECT_EQ(test::RegValueState(CR, ClassKey + u"\\InProcServer32", u""), "sz:" + Package.string());
   EXPECT_EQ(test::RegValueState(CR, ClassKey + u"\\InProcServer32", u"ThreadingModel"),
             "sz:Apartment");
   EXPECT_TRUE(KeyExists(ClassKey + u"\\ShellEx\\MayChangeDefaultMenu"));
@@ -130,12 +140,12 @@ TEST_F(ApplyPreferencesTest, TwiceIsOnce) {
 TEST_F(ApplyPreferencesTest, WithoutTheExtensionTheRegistryIsLeftAlone) {
   Apply(true, true);
   const std::string bytes = test::ReadBytes(Sandbox.HiveFile(CR));
-  fs::remove(Sandbox.Program / "SkriboExt.dll");
+  fs::remove(Package);
   Apply(false, false);
   Apply(true, true);
   EXPECT_EQ(test::ReadBytes(Sandbox.HiveFile(CR)), bytes);
-  // A folder of that name is no extension either.
-  fs::create_directories(Sandbox.Program / "SkriboExt.dll");
+  // A folder of that name is no package either.
+  fs::create_directories(Package);
   Apply(false, false);
   EXPECT_EQ(test::ReadBytes(Sandbox.HiveFile(CR)), bytes);
   EXPECT_EQ(Ui.TopmostCalls.size(), 4u);  // the window is still placed every time

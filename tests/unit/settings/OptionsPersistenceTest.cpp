@@ -44,16 +44,6 @@ class OptionsPersistenceTest : public ::testing::Test {
   test::TFakePreferencesUi Ui;
 };
 
-TEST(ProgramPaths, IniFileBesideTheExecutable) {
-  EXPECT_EQ(TProgramPaths::ForExecutable(u"/opt/sk/skribo").IniFileName, u"/opt/sk/skribo.ini");
-  EXPECT_EQ(TProgramPaths::ForExecutable(u"/opt/sk/Skribo.exe").IniFileName, u"/opt/sk/Skribo.ini");
-  EXPECT_EQ(TProgramPaths::ForExecutable(u"/opt/s.k/skribo").IniFileName, u"/opt/s.k/skribo.ini");
-  EXPECT_EQ(TProgramPaths::ForExecutable(u"/opt/sk/skribo").ShellExtensionFileName(),
-            u"/opt/sk/SkriboExt.dll");
-  const TProgramPaths running = TProgramPaths::OfRunningProgram();
-  EXPECT_TRUE(fs::equivalent(EncodeUtf8(running.ExeFileName), "/proc/self/exe"));
-}
-
 TEST_F(OptionsPersistenceTest, FirstStartCreatesTheKeyWithPathOnlyAndNoIniFile) {
   EXPECT_EQ(Load(), DefaultOptions());
   TRegistry reg(LM);
