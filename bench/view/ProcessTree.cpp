@@ -58,7 +58,8 @@ TProcessFigures MeasureProcessTree() {
                 &utime, &stime);
     figures.CpuSeconds += (utime + stime) / tick;
     const std::string status = ReadProcFile(base + "/status");
-    const double rss = StatusKiB(status, "VmRSS:") / 1024, peak = StatusKiB(status, "VmHWM:") / 1024;
+    const double rss = StatusKiB(status, "VmRSS:") / 1024,
+                 peak = StatusKiB(status, "VmHWM:") / 1024;
     figures.RssMiB += rss;
     figures.PeakMiB += peak;
     if (pid == tree.front()) {

@@ -272,26 +272,26 @@ int main(int argc, char** argv) {
     }
     edFind->setText(text);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(frmSearch, &skribo::TfrmSearch::SearchDone, [&, connection,
-                                                                                then](bool found) {
-      QObject::disconnect(*connection);
-      ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      const auto* label = frmSearch->findChild<QLabel*>(QStringLiteral("lblMatches"));
-      outcome = !found ? QStringLiteral("not-found")
-                       : QStringLiteral("found(%1)").arg(label ? label->text().simplified()
-                                                               : QString())
-                             .replace(u' ', u'_');
-      if (!found) return finish(false);
-      QTimer::singleShot(0, &app, then);
-    });
+    *connection = QObject::connect(
+        frmSearch, &skribo::TfrmSearch::SearchDone, [&, connection, then](bool found) {
+          QObject::disconnect(*connection);
+          ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+          const auto* label = frmSearch->findChild<QLabel*>(QStringLiteral("lblMatches"));
+          outcome = !found ? QStringLiteral("not-found")
+                           : QStringLiteral("found(%1)")
+                                 .arg(label ? label->text().simplified() : QString())
+                                 .replace(u' ', u'_');
+          if (!found) return finish(false);
+          QTimer::singleShot(0, &app, then);
+        });
     clock.restart();
     frmSearch->btnFindNextClick();
   };
 
   // Keys go to the view's own widget, through the main window's key hook as typed keys do.
   auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = wbLog->WebView()->focusProxy() ? wbLog->WebView()->focusProxy()
-                                                     : wbLog->WebView();
+    QWidget* target =
+        wbLog->WebView()->focusProxy() ? wbLog->WebView()->focusProxy() : wbLog->WebView();
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
@@ -300,34 +300,34 @@ int main(int argc, char** argv) {
   // Runs condition in the view's script world until it is true, then then.
   std::function<void(QString, std::function<void()>)> waitFor;
   waitFor = [&](QString condition, std::function<void()> then) {
-    wbLog->Page()->runJavaScript(
-        condition, QWebEngineScript::ApplicationWorld,
-        [&, condition, then](const QVariant& result) {
-          if (result.toBool()) return then();
-          QTimer::singleShot(5, &app, [&, condition, then] { waitFor(condition, then); });
-        });
+    wbLog->Page()->runJavaScript(condition, QWebEngineScript::ApplicationWorld,
+                                 [&, condition, then](const QVariant& result) {
+                                   if (result.toBool()) return then();
+                                   QTimer::singleShot(
+                                       5, &app, [&, condition, then] { waitFor(condition, then); });
+                                 });
   };
   // From the top of the log, End until its last line is on screen and a frame has been drawn.
   auto endKeyStep = [&](std::function<void()> then) {
     press(Qt::Key_Home, Qt::NoModifier);
-    waitFor(QStringLiteral("!!window.skriboLog && skriboLog.first === 0 && scrollY === 0"), [&,
-                                                                                            then] {
-      clock.restart();
-      press(Qt::Key_End, Qt::NoModifier);
-      waitFor(QStringLiteral(
-                  "(() => { const L = window.skriboLog, b = document.body.children;"
-                  " if (!L || !b.length || L.first + b.length !== L.total) return false;"
-                  " const r = b[b.length - 1].getBoundingClientRect();"
-                  " if (r.bottom > innerHeight + 1 || r.bottom <= 0) return false;"
-                  " if (window.skriboEndDrawn === undefined) { window.skriboEndDrawn = false;"
-                  " requestAnimationFrame(() => requestAnimationFrame(() =>"
-                  " { window.skriboEndDrawn = true; })); }"
-                  " return window.skriboEndDrawn; })()"),
-              [&, then] {
-                endKeyMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                then();
-              });
-    });
+    waitFor(
+        QStringLiteral("!!window.skriboLog && skriboLog.first === 0 && scrollY === 0"), [&, then] {
+          clock.restart();
+          press(Qt::Key_End, Qt::NoModifier);
+          waitFor(QStringLiteral(
+                      "(() => { const L = window.skriboLog, b = document.body.children;"
+                      " if (!L || !b.length || L.first + b.length !== L.total) return false;"
+                      " const r = b[b.length - 1].getBoundingClientRect();"
+                      " if (r.bottom > innerHeight + 1 || r.bottom <= 0) return false;"
+                      " if (window.skriboEndDrawn === undefined) { window.skriboEndDrawn = false;"
+                      " requestAnimationFrame(() => requestAnimationFrame(() =>"
+                      " { window.skriboEndDrawn = true; })); }"
+                      " return window.skriboEndDrawn; })()"),
+                  [&, then] {
+                    endKeyMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                    then();
+                  });
+        });
   };
   // Ctrl+A Ctrl+C, then both formats taken from the clipboard as a paste would take them.
   auto copyStep = [&](std::function<void()> then) {
@@ -367,9 +367,8 @@ int main(int argc, char** argv) {
     if (!find) return finish(true);
     searchStep(findText, findMs, findOutcome, [&] {
       if (!steps) return finish(true);
-      searchStep(startText, findStartMs, findStartOutcome, [&] {
-        endKeyStep([&] { copyStep([&] { finish(boxes.isEmpty()); }); });
-      });
+      searchStep(startText, findStartMs, findStartOutcome,
+                 [&] { endKeyStep([&] { copyStep([&] { finish(boxes.isEmpty()); }); }); });
     });
   };
 
