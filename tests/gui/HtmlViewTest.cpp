@@ -21,6 +21,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/qt/LogMimeData.h"
 #include "platform/qt/ResourceSchemeHandler.h"
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
@@ -478,6 +479,29 @@ class THtmlViewTest : public QObject {
     View->Copy();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text().trimmed(),
                               QStringLiteral("line 2 Zoë & 😀"), WaitMs);
+  }
+
+  // The clipboard's formats come out alike whichever type a paste asks for; past the limit only
+  // the text is offered. Batches of blocks must join without a lost or doubled line.
+  void copiedLogHasBothFormatsUpToItsLimit() {
+    const auto store = StoreOf(MakePage(NumberedLines(9000)));
+    const QByteArray page = QByteArray::fromStdString(store->Document(0, store->BlockCount()));
+    const skribo::TLogMimeData both(store, page.size());
+    QCOMPARE(both.formats(),
+             QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
+    QCOMPARE(both.data(QStringLiteral("text/html")), page);
+    QCOMPARE(both.html(), QString::fromUtf8(page));
+    const QString text = both.text();
+    QCOMPARE(both.data(QStringLiteral("text/plain")), text.toUtf8());
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), 9000);
+    for (int i : {0, 4095, 4096, 8191, 8192, 8999})
+      QCOMPARE(lines[i], QStringLiteral("line %1 Zoë & 😀").arg(i + 1));
+    const skribo::TLogMimeData textOnly(store, page.size() - 1);
+    QCOMPARE(textOnly.formats(), QStringList{QStringLiteral("text/plain")});
+    QVERIFY(!textOnly.hasHtml());
+    QVERIFY(textOnly.html().isEmpty());
+    QCOMPARE(textOnly.text(), text);
   }
 
   void clearAbandonsLoad() {

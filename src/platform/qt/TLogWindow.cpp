@@ -8,14 +8,13 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "platform/qt/LogMimeData.h"
 #include "platform/qt/LogWindowScript.h"
-#include "view/ShownText.h"
 
 namespace skribo {
 
@@ -37,54 +36,10 @@ constexpr size_t BeforeBlocks = 100;
 constexpr size_t AfterBlocks = 250;
 // Lines of the scroll bar are cut into at most this many steps.
 constexpr int MostSteps = 64;
-// The whole log's text is made for the clipboard this many blocks at a time.
-constexpr size_t CopyBatch = 4096;
 
 QString JsArguments(const QJsonArray& arguments) {
   return QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
 }
-
-// The whole log on the clipboard, made only when someone asks for it: a big log's text is
-// large, and most copies are never pasted.
-class TLogMimeData : public QMimeData {
- public:
-  explicit TLogMimeData(std::shared_ptr<const TPageStore> store) : Store(std::move(store)) {}
-
-  QStringList formats() const override {
-    return {QStringLiteral("text/plain"), QStringLiteral("text/html")};
-  }
-  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
-
- protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-    if (mimeType == QLatin1String("text/html")) {
-      const std::string page = Store->Document(0, Store->BlockCount());
-      return type.id() == QMetaType::QByteArray
-                 ? QVariant(QByteArray::fromStdString(page))
-                 : QVariant(QString::fromUtf8(page.data(), qsizetype(page.size())));
-    }
-    if (mimeType != QLatin1String("text/plain")) return {};
-    std::string text;
-    for (size_t first = 0; first < Store->BlockCount(); first += CopyBatch) {
-      const size_t last = std::min(Store->BlockCount(), first + CopyBatch);
-      const std::string blocks = Store->BlockBytes(first, last);
-      std::string_view rest = blocks;
-      while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        const size_t length = end == std::string_view::npos ? rest.size() : end + 1;
-        if (!text.empty()) text += '\n';
-        AppendCopiedText(rest.substr(0, length), text);
-        rest.remove_prefix(length);
-      }
-    }
-    return type.id() == QMetaType::QByteArray
-               ? QVariant(QByteArray::fromStdString(text))
-               : QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  }
-
- private:
-  std::shared_ptr<const TPageStore> Store;
-};
 
 }  // namespace
 
