@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   double cpuBefore = 0, handOverMs = -1, shownMs = 0, cpuShown = 0, findMs = -1;
   double findStartMs = -1, endKeyMs = -1, copyMs = -1;
   qint64 pageBytes = 0, copyTextBytes = -1, copyHtmlBytes = -1;
-  TProcessFigures atShown, atEnd;
+  TProcessFigures atShown, beforeCopy, atEnd;
   bool wasShown = false, opening = false;
   QString findOutcome = QStringLiteral("-"), findStartOutcome = QStringLiteral("-");
   QString renderer = QStringLiteral("-");
@@ -164,11 +164,13 @@ int main(int argc, char** argv) {
   // every 10 ms notes the widest gap between its ticks.
   QTimer stallProbe;
   QElapsedTimer sinceTick;
-  double longestStallMs = 0;
+  double longestStallMs = 0, longestStallEndMs = 0;
   QObject::connect(&stallProbe, &QTimer::timeout, [&] {
-    if (opening)
-      longestStallMs =
-          std::max(longestStallMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+    const double gap = static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+    if (opening && gap > longestStallMs) {
+      longestStallMs = gap;
+      longestStallEndMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
     sinceTick.restart();
   });
 
@@ -176,19 +178,21 @@ int main(int argc, char** argv) {
     QString boxText = boxes.join(QStringLiteral(" | "));
     boxText.replace(u'"', u'\'');
     if (atEnd.Processes == 0) atEnd = MeasureProcessTree();
+    if (beforeCopy.Processes == 0) beforeCopy = atEnd;
     std::printf(
         "method=viewer bytes=%lld status=%s shown_ms=%.0f cpu_s=%.1f rss_mib=%.0f "
         "peak_sum_mib=%.0f processes=%d viewer_rss_mib=%.0f view_rss_mib=%.0f "
-        "viewer_peak_mib=%.0f view_peak_sum_mib=%.0f find_ms=%.0f find=%s "
+        "viewer_peak_mib=%.0f view_peak_sum_mib=%.0f viewer_copy_peak_mib=%.0f find_ms=%.0f "
+        "find=%s "
         "find_start_ms=%.0f find_start=%s end_key_ms=%.0f copy_ms=%.0f copy_text_bytes=%lld "
         "copy_html_bytes=%lld handover_ms=%.0f page_bytes=%lld renderer=%s "
-        "longest_stall_ms=%.0f find_text=\"%s\" box=\"%s\"\n",
+        "longest_stall_ms=%.0f stall_end_ms=%.0f find_text=\"%s\" box=\"%s\"\n",
         static_cast<long long>(logBytes), status, shownMs, cpuShown - cpuBefore, atShown.RssMiB,
         atShown.PeakMiB, atShown.Processes, atShown.OwnRssMiB, atShown.RssMiB - atShown.OwnRssMiB,
-        atEnd.OwnPeakMiB, atEnd.PeakMiB - atEnd.OwnPeakMiB, findMs, qPrintable(findOutcome),
-        findStartMs, qPrintable(findStartOutcome), endKeyMs, copyMs,
+        beforeCopy.OwnPeakMiB, atEnd.PeakMiB - atEnd.OwnPeakMiB, atEnd.OwnPeakMiB, findMs,
+        qPrintable(findOutcome), findStartMs, qPrintable(findStartOutcome), endKeyMs, copyMs,
         static_cast<long long>(copyTextBytes), static_cast<long long>(copyHtmlBytes), handOverMs,
-        static_cast<long long>(pageBytes), qPrintable(renderer), longestStallMs,
+        static_cast<long long>(pageBytes), qPrintable(renderer), longestStallMs, longestStallEndMs,
         qPrintable(findText), qPrintable(boxText));
     std::fflush(stdout);
   };
@@ -331,6 +335,7 @@ int main(int argc, char** argv) {
   };
   // Ctrl+A Ctrl+C, then both formats taken from the clipboard as a paste would take them.
   auto copyStep = [&](std::function<void()> then) {
+    beforeCopy = MeasureProcessTree();
     clock.restart();
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_C, Qt::ControlModifier);
