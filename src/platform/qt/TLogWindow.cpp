@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,6 +35,8 @@ constexpr size_t MostBlocks = 3000;
 // A jump puts the window from this many blocks before the target to AfterBlocks after it.
 constexpr size_t BeforeBlocks = 100;
 constexpr size_t AfterBlocks = 250;
+// Each turn of making the text for find takes this many blocks (a few milliseconds' work).
+constexpr size_t TextBlocksPerTurn = 4096;
 // Lines of the scroll bar are cut into at most this many steps.
 constexpr int MostSteps = 64;
 
@@ -47,6 +50,8 @@ TLogWindow::TLogWindow(QWebEnginePage* page, QScrollBar* bar, QObject* parent)
     : QObject(parent), Page(page), Bar(bar) {
   connect(Bar, &QScrollBar::valueChanged, this, &TLogWindow::OnBarMoved);
   Bar->hide();
+  TextTurns.setInterval(0);
+  connect(&TextTurns, &QTimer::timeout, this, &TLogWindow::MakeText);
 }
 
 QByteArray TLogWindow::Start(std::shared_ptr<const TPageStore> store, bool atEnd) {
@@ -69,6 +74,7 @@ QByteArray TLogWindow::Start(std::shared_ptr<const TPageStore> store, bool atEnd
 
 void TLogWindow::Stop() {
   ++Serial;
+  TextTurns.stop();
   Store.reset();
   Syncing = SyncAgain = Moving = false;
   PendingMove.reset();
@@ -89,6 +95,19 @@ void TLogWindow::Loaded() {
   if (!Active()) return;
   Run(LogWindowScript(qint64(InitialFirst), qint64(Store->BlockCount())));
   Sync();
+}
+
+void TLogWindow::Shown() {
+  if (Active()) TextTurns.start();
+}
+
+void TLogWindow::MakeText() {
+  try {
+    if (!Active() || Store->ExtendText(TextBlocksPerTurn)) TextTurns.stop();
+  } catch (const std::exception&) {
+    // A temporary file that cannot be written: the first find makes the rest and reports it.
+    TextTurns.stop();
+  }
 }
 
 void TLogWindow::Sync() {
