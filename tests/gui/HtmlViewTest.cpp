@@ -473,8 +473,13 @@ class THtmlViewTest : public QObject {
     const QString html = QApplication::clipboard()->mimeData()->html();
     QVERIFY(html.startsWith(QStringLiteral("<html>")));
     QVERIFY(html.contains(QStringLiteral("> line 20000 Zoë &amp; 😀 </div>")));
-    // A selection made after it copies only itself.
+    // A selection made after it copies only itself. The click reaches the page on its own
+    // way; the selection is made once the page has seen it, or the click would undo it.
+    Eval(*View, QStringLiteral("window.skriboClicks = 0; "
+                               "addEventListener('click', () => ++window.skriboClicks)"));
     QTest::mouseClick(KeyWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.skriboClicks")).toInt() > 0,
+                             WaitMs);
     Eval(*View, QStringLiteral("getSelection().selectAllChildren(document.body.children[1])"));
     View->Copy();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text().trimmed(),
