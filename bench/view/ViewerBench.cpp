@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   double cpuBefore = 0, handOverMs = -1, shownMs = 0, cpuShown = 0, findMs = -1;
   double findStartMs = -1, endKeyMs = -1, copyMs = -1;
   qint64 pageBytes = 0, copyTextBytes = -1, copyHtmlBytes = -1;
-  TProcessFigures atShown, beforeCopy, atEnd;
+  TProcessFigures atHandOver, atShown, beforeCopy, atEnd;
   bool wasShown = false, opening = false;
   QString findOutcome = QStringLiteral("-"), findStartOutcome = QStringLiteral("-");
   QString renderer = QStringLiteral("-");
@@ -182,18 +182,20 @@ int main(int argc, char** argv) {
     std::printf(
         "method=viewer bytes=%lld status=%s shown_ms=%.0f cpu_s=%.1f rss_mib=%.0f "
         "peak_sum_mib=%.0f processes=%d viewer_rss_mib=%.0f view_rss_mib=%.0f "
-        "viewer_peak_mib=%.0f view_peak_sum_mib=%.0f viewer_copy_peak_mib=%.0f find_ms=%.0f "
+        "viewer_peak_mib=%.0f view_peak_sum_mib=%.0f viewer_copy_peak_mib=%.0f "
+        "viewer_handover_peak_mib=%.0f find_ms=%.0f "
         "find=%s "
         "find_start_ms=%.0f find_start=%s end_key_ms=%.0f copy_ms=%.0f copy_text_bytes=%lld "
         "copy_html_bytes=%lld handover_ms=%.0f page_bytes=%lld renderer=%s "
         "longest_stall_ms=%.0f stall_end_ms=%.0f find_text=\"%s\" box=\"%s\"\n",
         static_cast<long long>(logBytes), status, shownMs, cpuShown - cpuBefore, atShown.RssMiB,
         atShown.PeakMiB, atShown.Processes, atShown.OwnRssMiB, atShown.RssMiB - atShown.OwnRssMiB,
-        beforeCopy.OwnPeakMiB, atEnd.PeakMiB - atEnd.OwnPeakMiB, atEnd.OwnPeakMiB, findMs,
-        qPrintable(findOutcome), findStartMs, qPrintable(findStartOutcome), endKeyMs, copyMs,
-        static_cast<long long>(copyTextBytes), static_cast<long long>(copyHtmlBytes), handOverMs,
-        static_cast<long long>(pageBytes), qPrintable(renderer), longestStallMs, longestStallEndMs,
-        qPrintable(findText), qPrintable(boxText));
+        beforeCopy.OwnPeakMiB, atEnd.PeakMiB - atEnd.OwnPeakMiB, atEnd.OwnPeakMiB,
+        atHandOver.OwnPeakMiB, findMs, qPrintable(findOutcome), findStartMs,
+        qPrintable(findStartOutcome), endKeyMs, copyMs, static_cast<long long>(copyTextBytes),
+        static_cast<long long>(copyHtmlBytes), handOverMs, static_cast<long long>(pageBytes),
+        qPrintable(renderer), longestStallMs, longestStallEndMs, qPrintable(findText),
+        qPrintable(boxText));
     std::fflush(stdout);
   };
 
@@ -224,6 +226,7 @@ int main(int argc, char** argv) {
     if (!opening) return;
     handOverMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     pageBytes = utf8.size();
+    atHandOver = MeasureProcessTree();
   });
   QObject::connect(frmMain.get(), &skribo::TfrmMain::PageShown, [&] {
     if (!opening) return;
