@@ -1,21 +1,28 @@
 // skribo_screenshots LOG OUTDIR: shows LOG in the real main window and saves what the screen
-// shows of it: empty, loading (with the progress bar), the log, and the find dialog over it.
+// shows of it: empty, loading (with the progress bar), the log, and the find dialog over it;
+// then both pages of the preferences dialog and the about window.
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "app/SkriboApplication.h"
+#include "app/fAbout.h"
 #include "app/fMain.h"
+#include "app/fPreferences.h"
 #include "app/fSearch.h"
 #include "common/TextCodec.h"
+#include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
 #include "support/LogGenerator.h"
 
@@ -37,6 +44,20 @@ void Save(const QList<QWidget*>& windows, const fs::path& file) {
 
 void Settle(int ms) {
   QTest::qWait(ms);
+}
+
+// Runs shoot on the modal dialog of type T that the next command opens, then closes it.
+template <typename T>
+void WhenShown(std::function<void(T&)> shoot) {
+  QTimer::singleShot(100, [shoot] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      std::fprintf(stderr, "no dialog to take\n");
+      return;
+    }
+    shoot(*dialog);
+    dialog->reject();
+  });
 }
 
 }  // namespace
@@ -92,5 +113,22 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitFor([&] { return found; }, 20000)) std::fprintf(stderr, "find: no answer\n");
   Settle(800);
   Save({&form, search}, out / "screenshot-find.png");
+  search->close();
+
+  WhenShown<TfrmPreferences>([&](TfrmPreferences& prefs) {
+    if (!QTest::qWaitFor([&] { return prefs.Preview()->IsComplete(); }, 20000))
+      std::fprintf(stderr, "preview: not shown\n");
+    Settle(800);
+    Save({&prefs}, out / "screenshot-preferences-general.png");
+    prefs.findChild<QTabWidget*>(QStringLiteral("pcPages"))->setCurrentIndex(1);
+    Settle(1500);
+    Save({&prefs}, out / "screenshot-preferences-appearance.png");
+  });
+  form.btnOptionsClick();
+  WhenShown<TfrmAbout>([&](TfrmAbout& about) {
+    Settle(800);
+    Save({&about}, out / "screenshot-about.png");
+  });
+  form.btnAboutClick();
   return 0;
 }

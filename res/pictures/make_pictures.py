@@ -3,8 +3,9 @@
 
 Writes the title image (title.png, 265 x 39), the grey header strip
 (graybg.png, 201 x 39), the three states of the four header buttons
-(btnOpen1..3.png, btnSearch1..3.png, btnOptions1..3.png, btnAbout1..3.png)
-and the application icon at seven sizes (icon-16.png ... icon-256.png).
+(btnOpen1..3.png, btnSearch1..3.png, btnOptions1..3.png, btnAbout1..3.png),
+the preferences dialog's header and footer strips (prefsHeader.png, 511 x 48;
+prefsFooter.png, 511 x 44) and the application icon at seven sizes (icon-16.png ... icon-256.png).
 Everything is drawn here from shapes and gradients; the only text is the
 program's name, set in DejaVu Sans.  Shapes are drawn at SS times the final
 size and reduced with a box filter, so edges that lie on the pixel grid stay
@@ -427,6 +428,44 @@ def title():
     return picture.convert("RGB")
 
 
+# ------------------------------------------------------ preferences dialog ---
+
+PREFS_W = 511          # the dialog's client width
+PREFS_HEADER_H, PREFS_FOOTER_H = 48, 44
+
+
+def prefs_header():
+    """The strip over the preferences dialog's pages: a pale blue gradient with
+    the logo mark and the dialog's name, and an edge line under it."""
+    picture = Image.new("RGBA", (PREFS_W, PREFS_HEADER_H))
+    top, bottom = (252, 253, 255), (214, 226, 244)
+    draw = ImageDraw.Draw(picture)
+    for y in range(PREFS_HEADER_H):
+        draw.line([(0, y), (PREFS_W, y)], fill=mix(top, bottom, y / (PREFS_HEADER_H - 2)) + (255,))
+    draw.line([(0, PREFS_HEADER_H - 1), (PREFS_W, PREFS_HEADER_H - 1)], fill=(150, 164, 186, 255))
+    mark = logo(32)
+    picture.alpha_composite(mark, (10, (PREFS_HEADER_H - 1 - 32) // 2))
+    big = ImageFont.truetype(FONT_BOLD, 15)
+    small = ImageFont.truetype(FONT_BOOK, 11)
+    for text, font, colour, (x, y) in (("Preferences", big, ACCENT_INK, (52, 8)),
+                                       ("How Velmora Skribo looks and behaves", small, INK,
+                                        (52, 27))):
+        ink = Image.new("RGBA", picture.size, colour + (0,))
+        ink.putalpha(text_mask(picture.size, (x, y), text, font))
+        picture.alpha_composite(ink)
+    return picture.convert("RGB")
+
+
+def prefs_footer():
+    """The strip behind the dialog's buttons: the header strip's grey, with a
+    light line on top where it meets the pages."""
+    column = Image.new("RGB", (1, PREFS_FOOTER_H))
+    for y in range(PREFS_FOOTER_H):
+        g = 152 if y == 0 else 226 if y == 1 else round(214 - (y - 2) * 24 / (PREFS_FOOTER_H - 3))
+        column.putpixel((0, y), (g, g, g))
+    return column.resize((PREFS_W, PREFS_FOOTER_H), Image.Resampling.NEAREST)
+
+
 # ---------------------------------------------------------------- header ---
 
 def header(width, pictures, states=None):
@@ -521,7 +560,8 @@ def contact_sheet(pictures, icons, out_path):
 # ------------------------------------------------------------------ main ---
 
 def make_all():
-    pictures = {"title": title(), "graybg": strip(STRIP_W)}
+    pictures = {"title": title(), "graybg": strip(STRIP_W),
+                "prefsHeader": prefs_header(), "prefsFooter": prefs_footer()}
     for name, _, w in BUTTONS:
         for state in (1, 2, 3):
             pictures["%s%d" % (name, state)] = button(name, w, state)

@@ -8,12 +8,15 @@
 
 #include "app/LinkHandOver.h"
 #include "app/SkriboApplication.h"
+#include "app/fAbout.h"
 #include "app/fMain.h"
+#include "app/fPreferences.h"
 #include "app/fSearch.h"
 #include "common/u_ResourceString.h"
 #include "controls/MyDialogs.h"
 #include "platform/ProcessStart.h"
 #include "platform/qt/THtmlView.h"
+#include "settings/ApplyPreferences.h"
 
 namespace skribo {
 
@@ -85,10 +88,17 @@ void TfrmMain::btnSearchClick() {
   frmSearch->activateWindow();
 }
 
-// The preferences dialog and the about window come with their own dialogs; until then their
-// buttons and hotkeys do nothing.
-void TfrmMain::btnOptionsClick() {}
-void TfrmMain::btnAboutClick() {}
+// The dialog saves its working copy and makes it the live options when the user confirms; then
+// the options take effect. Held on the stack, it goes also when an error escapes.
+void TfrmMain::btnOptionsClick() {
+  TfrmPreferences dialog(this, Options, ProgramPaths);
+  if (dialog.exec() == QDialog::Accepted) ApplyPreferences(Options, ProgramPaths, *this);
+}
+
+void TfrmMain::btnAboutClick() {
+  TfrmAbout dialog(this, Options.AlwaysOnTop);
+  dialog.exec();
+}
 
 void TfrmMain::ExecuteHotkey(uint16_t key, unsigned shift) {
   TLoadState& state = Processor.State;

@@ -68,4 +68,16 @@ constexpr std::u16string_view SOpenDialogFilter =
     u"All log files (*.txt,*.ple)|*.txt;*.ple|Text log files (*.txt)|*.txt|"
     u"Encrypted log files (*.ple)|*.ple|All files (*.*)|*.*";
 
+// The preferences dialog.
+constexpr std::u16string_view SShellIntegrationInfo =
+    u"You can associate Skribo with your log files using the boxes above. Skribo can recognize "
+    u"\"normal\" txt files from Velmora txt log files, so double-clicking txt files in Explorer "
+    u"will launch Skribo only if they are valid Velmora log files.";
+constexpr std::u16string_view SShellIntegrationMissing =
+    u"Couldn't find SkriboExt.dll file in Skribo directory, shell integration options will be "
+    u"disabled. Reinstall Skribo to solve this problem.";
+constexpr std::u16string_view SRestoreDefaultsQuestion =
+    u"The default settings for the selected page are going to be restored and your preferences "
+    u"will be lost. Are you sure you want to continue?";
+
 }  // namespace skribo

@@ -106,6 +106,11 @@ void Register(TRegistry& reg, const TRecOptions& options, const std::u16string& 
 
 }  // namespace
 
+bool ShellExtensionPresent(const TProgramPaths& paths) {
+  const std::u16string extensionFile = paths.ShellExtensionFileName();
+  return !extensionFile.empty() && FileExists(extensionFile);
+}
+
 void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPreferencesUi& ui) {
   ui.SetAlwaysOnTop(options.AlwaysOnTop);
 
@@ -114,8 +119,8 @@ void ApplyPreferences(TRecOptions& options, const TProgramPaths& paths, TPrefere
 
   // Without the desktop definitions that come with the program, neither the registry nor the
   // user's desktop folders are cleaned or written.
+  if (!ShellExtensionPresent(paths)) return;
   const std::u16string extensionFile = paths.ShellExtensionFileName();
-  if (extensionFile.empty() || !FileExists(extensionFile)) return;
   const bool registering = options.AssociateTXT || options.AssociatePLE;
   const std::u16string advice =
       u"\r\nTo stop Skribo from trying again, clear the boxes that associate it with log files in "

@@ -13,6 +13,10 @@ namespace skribo {
 inline constexpr std::u16string_view ShellExtensionClassId =
     u"{34DA3EA6-FCDD-475E-BE2F-7D5CBD9D18B4}";
 
+// Whether the shell extension is there to be registered: the one test that applying the options
+// and the preferences dialog both make.
+bool ShellExtensionPresent(const TProgramPaths& paths);
+
 // Puts the main window on top or back, runs the truncation check (which may ask and change
 // options.DontShowWarning), then, when the program's desktop definitions are there
 // (paths.ShellExtensionFileName), removes its registration under HKEY_CLASSES_ROOT and registers

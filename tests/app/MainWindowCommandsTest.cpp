@@ -39,8 +39,9 @@ class TMainWindowCommandsTest : public TMainWindowFixture {
         {"Ctrl+Alt+O", Qt::Key_O, Qt::ControlModifier | Qt::AltModifier, "nothing"},
         {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "find dialog"},
         {"Ctrl+Shift+F", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "nothing"},
-        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, "nothing"},
-        {"Ctrl+F1", Qt::Key_F1, Qt::ControlModifier, "nothing"},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, "frmPreferences"},
+        {"Ctrl+Shift+P", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, "nothing"},
+        {"Ctrl+F1", Qt::Key_F1, Qt::ControlModifier, "frmAbout"},
         {"F1", Qt::Key_F1, Qt::NoModifier, "nothing"},
         {"F5", Qt::Key_F5, Qt::NoModifier, "reload"},
         {"Shift+F5", Qt::Key_F5, Qt::ShiftModifier, "nothing"},
@@ -97,7 +98,13 @@ class TMainWindowCommandsTest : public TMainWindowFixture {
     QCOMPARE(reloaded, effect == u"reload"_s);
     QCOMPARE(onTop, effect == u"on top"_s);
     QCOMPARE(selected, effect == u"select all"_s);
-    QCOMPARE(answerer.Seen, QStringList());
+    // The preferences dialog and the about window are modal: the answerer cancels them.
+    if (effect.startsWith(u"frm"_s)) {
+      QCOMPARE(answerer.Seen.size(), 1);
+      QVERIFY2(answerer.Seen[0].startsWith(effect), qPrintable(answerer.Seen[0]));
+    } else {
+      QCOMPARE(answerer.Seen, QStringList());
+    }
     if (effect == u"on top"_s) {
       TIniFile ini(U(Program / "skribo.ini"));
       QCOMPARE(ini.ReadString(u"preferences", u"AlwaysOnTop", u""), std::u16string(u"1"));

@@ -181,7 +181,7 @@ void THtmlView::Publish(QByteArray utf8) {
   emit PageHandedOver(utf8);
   WithdrawPublished();
   Published = LogViewPages().Publish(std::move(utf8));
-  Stack->setCurrentWidget(Blank);
+  if (!KeepShownWhileLoading) Stack->setCurrentWidget(Blank);
   StartLoad(Published);
 }
 

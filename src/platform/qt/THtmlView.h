@@ -71,6 +71,9 @@ class THtmlView : public QWidget {
   void Copy();
 
   void SetKeyHook(TKeyHook hook) { KeyHook = std::move(hook); }
+  // true: the document on screen stays until the next one is loaded, for views rebuilt often
+  // (no flash of an empty view); false (the log view): the view is blank while a page loads.
+  void SetKeepShownWhileLoading(bool keep) { KeepShownWhileLoading = keep; }
   // Where clicked links go; without a handler they go nowhere, and the view stays on its page.
   void SetLinkHandler(TLinkHandler handler) { LinkHandler = std::move(handler); }
 
@@ -118,6 +121,7 @@ class THtmlView : public QWidget {
   quint64 Serial = 0;  // tells the replies of an abandoned load from those of the current one
   bool Complete = true;
   bool Succeeded = true;
+  bool KeepShownWhileLoading = false;
   QTimer FramePoll;
   QString LastFindText;
   bool LastFindMatchCase = false;
