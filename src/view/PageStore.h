@@ -45,6 +45,7 @@ class TPageStore {
   size_t BlockAtText(uint64_t position) const;
   // Makes the text of up to blocks more blocks; true once every block has its text.
   bool ExtendText(size_t blocks) const;
+  bool HasText() const { return TextEnds.Size() == BlockCount(); }
 
  private:
   enum class TPart { Head, Body, Tail };

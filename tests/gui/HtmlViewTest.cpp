@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -457,6 +460,33 @@ class THtmlViewTest : public QObject {
                   .toBool());
       QVERIFY(CheckedWindow(*store) >= 0);
     }
+  }
+
+  // The text for find is made after the first screen, in turns; a find that comes first waits
+  // for it while the window goes on handling events, then answers as any other.
+  void findBeforeTheTextIsMadeKeepsTheWindowResponsive() {
+    const auto store = StoreOf(MakePage(NumberedLines(200000)));
+    QVERIFY(LoadLog(store));
+    QVERIFY(!store->HasText());
+    // Events the window handles while the text is still being made.
+    int ticksWhileMaking = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (!store->HasText()) ++ticksWhileMaking;
+    });
+    probe.start(0);
+    // Kept apart from this function's frame: an answer may come after a failed check ended it.
+    const auto answer = std::make_shared<std::optional<THtmlView::TFindResult>>();
+    View->FindText(QStringLiteral("line 199999 "), false, false,
+                   [answer](const THtmlView::TFindResult& r) { *answer = r; });
+    QVERIFY(!store->HasText());
+    QTRY_VERIFY_WITH_TIMEOUT(answer->has_value(), WaitMs);
+    QVERIFY(ticksWhileMaking > 0);
+    QVERIFY(store->HasText());
+    QCOMPARE((*answer)->Found, true);
+    QCOMPARE((*answer)->Matches, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("getSelection().toString()")).toString(),
+                              QStringLiteral("line 199999 "), WaitMs);
   }
 
   void selectAllCopiesTheWholeLog() {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,6 +76,10 @@ QByteArray TLogWindow::Start(std::shared_ptr<const TPageStore> store, bool atEnd
 void TLogWindow::Stop() {
   ++Serial;
   TextTurns.stop();
+  TextFailed = false;
+  // The log they were asked of is gone: they find nothing, as a find without a log does.
+  for (TPendingFind& find : std::exchange(PendingFinds, {}))
+    AnswerMissed(std::move(find.Done));
   Store.reset();
   Syncing = SyncAgain = Moving = false;
   PendingMove.reset();
@@ -103,11 +108,14 @@ void TLogWindow::Shown() {
 
 void TLogWindow::MakeText() {
   try {
-    if (!Active() || Store->ExtendText(TextBlocksPerTurn)) TextTurns.stop();
+    if (Active() && !Store->ExtendText(TextBlocksPerTurn)) return;
   } catch (const std::exception&) {
-    // A temporary file that cannot be written: the first find makes the rest and reports it.
-    TextTurns.stop();
+    // A temporary file that cannot be written: a find makes the rest at once and reports it.
+    TextFailed = true;
   }
+  TextTurns.stop();
+  for (TPendingFind& find : std::exchange(PendingFinds, {}))
+    Find(find.Text, find.Backward, find.MatchCase, std::move(find.Done));
 }
 
 void TLogWindow::Sync() {
@@ -235,18 +243,15 @@ void TLogWindow::GoToEnd() {
 // The answer always comes after Find has returned, as a find in the page itself answers.
 void TLogWindow::Find(const QString& text, bool backward, bool matchCase, TFound done) {
   AllSelected = false;
-  const auto missed = [this, done] {
-    QMetaObject::invokeMethod(
-        this,
-        [done] {
-          if (done) done(false, 0, 0);
-        },
-        Qt::QueuedConnection);
-  };
   if (!Active() || text.isEmpty()) {
     Match.reset();
     Run(QStringLiteral("getSelection().removeAllRanges()"));
-    return missed();
+    return AnswerMissed(std::move(done));
+  }
+  if (!Store->HasText() && !TextFailed) {
+    PendingFinds.push_back({text, backward, matchCase, std::move(done)});
+    TextTurns.start();
+    return;
   }
   const std::string needle = text.toStdString();
   const TLogSearch search(*Store, needle, matchCase);
@@ -260,9 +265,18 @@ void TLogWindow::Find(const QString& text, bool backward, bool matchCase, TFound
   Match = match;
   MatchNeedle = needle;
   MatchCase = matchCase;
-  if (!match) return missed();
+  if (!match) return AnswerMissed(std::move(done));
   const int number = int(std::min<uint64_t>(search.CountBefore(match->Position) + 1, INT_MAX));
   Highlight(*match, number, int(std::min<uint64_t>(MatchTotal, INT_MAX)), std::move(done), false);
+}
+
+void TLogWindow::AnswerMissed(TFound done) {
+  QMetaObject::invokeMethod(
+      this,
+      [done = std::move(done)] {
+        if (done) done(false, 0, 0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TLogWindow::Highlight(const TLogMatch& match, int number, int total, TFound done,

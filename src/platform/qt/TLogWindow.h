@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
@@ -70,10 +71,19 @@ class TLogWindow : public QObject {
   void Highlight(const TLogMatch& match, int number, int total, TFound done, bool placed);
 
   void MakeText();
+  void AnswerMissed(TFound done);
 
   QWebEnginePage* Page;
   QScrollBar* Bar;
   QTimer TextTurns;
+  bool TextFailed = false;
+  // Finds asked for before the text was made wait for it, the window handling events meanwhile.
+  struct TPendingFind {
+    QString Text;
+    bool Backward, MatchCase;
+    TFound Done;
+  };
+  std::vector<TPendingFind> PendingFinds;
   std::shared_ptr<const TPageStore> Store;
   quint64 Serial = 0;  // tells the replies for this log from those of an earlier one
   bool Syncing = false, SyncAgain = false;
