@@ -58,11 +58,22 @@ TProcessFigures MeasureProcessTree() {
                 &utime, &stime);
     figures.CpuSeconds += (utime + stime) / tick;
     const std::string status = ReadProcFile(base + "/status");
-    figures.RssMiB += StatusKiB(status, "VmRSS:") / 1024;
-    figures.PeakMiB += StatusKiB(status, "VmHWM:") / 1024;
+    const double rss = StatusKiB(status, "VmRSS:") / 1024,
+                 peak = StatusKiB(status, "VmHWM:") / 1024;
+    figures.RssMiB += rss;
+    figures.PeakMiB += peak;
+    if (pid == tree.front()) {
+      figures.OwnRssMiB = rss;
+      figures.OwnPeakMiB = peak;
+    }
     ++figures.Processes;
   }
   return figures;
+}
+
+void ResetOwnPeak() {
+  QFile file(QStringLiteral("/proc/self/clear_refs"));
+  if (file.open(QIODevice::WriteOnly)) file.write("5");
 }
 
 }  // namespace skribo

@@ -1,5 +1,10 @@
 // The main window's side of a load: the status display, the progress bar, handing the page to
 // the log view and waiting for it.
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressBar>
@@ -152,6 +157,11 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
       }))
     return;
   store->Finish();
+  // The conversion held the log as millions of small lines; the allocator keeps what they
+  // freed unless told to hand it back, and a big log would leave the viewer that much larger.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 
   Processor.SetStatusText(std::u16string(SProcessingLogRendering));
   if (!Processor.ReportProgress(0)) return;

@@ -1,5 +1,7 @@
 #include "view/PageStore.h"
 
+#include <algorithm>
+
 #include "view/ShownText.h"
 
 namespace skribo {
@@ -55,7 +57,8 @@ void TPageStore::TakeLine(std::string_view line) {
         TailBytes.append(line);
         return;
       }
-      AddBlock(line);
+      Blocks.Append(line);
+      BlockEnds.Add(Blocks.Size());
       return;
     case TPart::Tail:
       TailBytes.append(line);
@@ -63,17 +66,44 @@ void TPageStore::TakeLine(std::string_view line) {
   }
 }
 
-void TPageStore::AddBlock(std::string_view line) {
-  Blocks.Append(line);
-  BlockEnds.Add(Blocks.Size());
-  Scratch.clear();
-  AppendShownText(line, Scratch);
-  Scratch += '\n';
-  Text.Append(Scratch);
-  FoldedScratch.clear();
-  AppendFolded(Scratch, FoldedScratch);
-  Folded.Append(FoldedScratch);
-  TextEnds.Add(Text.Size());
+bool TPageStore::ExtendText(size_t blocks) const {
+  // The blocks are read back a batch at a time, so that a big page never sits in memory whole.
+  constexpr size_t Batch = 4096;
+  const size_t end = TextEnds.Size() + std::min(blocks, BlockCount() - TextEnds.Size());
+  while (TextEnds.Size() < end) {
+    const size_t first = TextEnds.Size(), last = std::min(end, first + Batch);
+    const std::string bytes = BlockBytes(first, last);
+    const uint64_t base = first == 0 ? 0 : BlockEnds[first - 1];
+    size_t from = 0;
+    for (size_t block = first; block < last; ++block) {
+      const size_t to = static_cast<size_t>(BlockEnds[block] - base);
+      Scratch.clear();
+      AppendShownText(std::string_view(bytes).substr(from, to - from), Scratch);
+      Scratch += '\n';
+      FoldedScratch.clear();
+      AppendFolded(Scratch, FoldedScratch);
+      Text.Append(Scratch);
+      Folded.Append(FoldedScratch);
+      TextEnds.Add(Text.Size());
+      from = to;
+    }
+  }
+  return TextEnds.Size() == BlockCount();
+}
+
+uint64_t TPageStore::TextSize() const {
+  CompleteText();
+  return Text.Size();
+}
+
+uint64_t TPageStore::TextStart(size_t block) const {
+  CompleteText();
+  return block == 0 ? 0 : TextEnds[block - 1];
+}
+
+size_t TPageStore::BlockAtText(uint64_t position) const {
+  CompleteText();
+  return TextEnds.CountAtOrBelow(position);
 }
 
 std::string TPageStore::BlockBytes(size_t first, size_t last) const {
@@ -92,6 +122,7 @@ std::string TPageStore::Document(size_t first, size_t last) const {
 }
 
 void TPageStore::ReadText(bool folded, uint64_t offset, size_t length, std::string& out) const {
+  CompleteText();
   (folded ? Folded : Text).Read(offset, length, out);
 }
 

@@ -34,24 +34,33 @@ class TPageStore {
 
   // All blocks' texts one after another, each followed by a line feed: a search never spans
   // two blocks. Folded holds the same text folded for searches that ignore case.
-  uint64_t TextSize() const { return Text.Size(); }
+  // The text is made from the blocks after the page has arrived, so that it does not delay the
+  // first screen: ExtendText makes it for some more blocks at a time, and the calls below first
+  // make whatever is still missing.
+  uint64_t TextSize() const;
   void ReadText(bool folded, uint64_t offset, size_t length, std::string& out) const;
   // Where block's text starts in that text; block == BlockCount() gives its end.
-  uint64_t TextStart(size_t block) const { return block == 0 ? 0 : TextEnds[block - 1]; }
+  uint64_t TextStart(size_t block) const;
   // The block whose text (or line feed) holds position.
-  size_t BlockAtText(uint64_t position) const { return TextEnds.CountAtOrBelow(position); }
+  size_t BlockAtText(uint64_t position) const;
+  // Makes the text of up to blocks more blocks; true once every block has its text.
+  bool ExtendText(size_t blocks) const;
+  bool HasText() const { return TextEnds.Size() == BlockCount(); }
 
  private:
   enum class TPart { Head, Body, Tail };
   void TakeLine(std::string_view line);
-  void AddBlock(std::string_view line);
+  void CompleteText() const { ExtendText(BlockCount()); }
 
   TPart Part = TPart::Head;
   std::string Partial;  // a line that has not ended yet
   std::string HeadBytes, TailBytes;
-  TSpillBuffer Blocks, Text, Folded;
-  TOffsetIndex BlockEnds, TextEnds;
-  std::string Scratch, FoldedScratch;
+  TSpillBuffer Blocks;
+  TOffsetIndex BlockEnds;
+  // The text is derived from the blocks, made on demand.
+  mutable TSpillBuffer Text, Folded;
+  mutable TOffsetIndex TextEnds;
+  mutable std::string Scratch, FoldedScratch;
 };
 
 }  // namespace skribo

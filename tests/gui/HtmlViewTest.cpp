@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -16,11 +18,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/qt/LogMimeData.h"
 #include "platform/qt/ResourceSchemeHandler.h"
 #include "platform/qt/THtmlView.h"
 #include "platform/qt/WebEngineSetup.h"
@@ -458,6 +462,33 @@ class THtmlViewTest : public QObject {
     }
   }
 
+  // The text for find is made after the first screen, in turns; a find that comes first waits
+  // for it while the window goes on handling events, then answers as any other.
+  void findBeforeTheTextIsMadeKeepsTheWindowResponsive() {
+    const auto store = StoreOf(MakePage(NumberedLines(200000)));
+    QVERIFY(LoadLog(store));
+    QVERIFY(!store->HasText());
+    // Events the window handles while the text is still being made.
+    int ticksWhileMaking = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (!store->HasText()) ++ticksWhileMaking;
+    });
+    probe.start(0);
+    // Kept apart from this function's frame: an answer may come after a failed check ended it.
+    const auto answer = std::make_shared<std::optional<THtmlView::TFindResult>>();
+    View->FindText(QStringLiteral("line 199999 "), false, false,
+                   [answer](const THtmlView::TFindResult& r) { *answer = r; });
+    QVERIFY(!store->HasText());
+    QTRY_VERIFY_WITH_TIMEOUT(answer->has_value(), WaitMs);
+    QVERIFY(ticksWhileMaking > 0);
+    QVERIFY(store->HasText());
+    QCOMPARE((*answer)->Found, true);
+    QCOMPARE((*answer)->Matches, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(*View, QStringLiteral("getSelection().toString()")).toString(),
+                              QStringLiteral("line 199999 "), WaitMs);
+  }
+
   void selectAllCopiesTheWholeLog() {
     const auto store = StoreOf(MakePage(NumberedLines(20000)));
     QVERIFY(LoadLog(store));
@@ -472,12 +503,40 @@ class THtmlViewTest : public QObject {
     const QString html = QApplication::clipboard()->mimeData()->html();
     QVERIFY(html.startsWith(QStringLiteral("<html>")));
     QVERIFY(html.contains(QStringLiteral("> line 20000 Zoë &amp; 😀 </div>")));
-    // A selection made after it copies only itself.
+    // A selection made after it copies only itself. The click reaches the page on its own
+    // way; the selection is made once the page has seen it, or the click would undo it.
+    Eval(*View, QStringLiteral("window.skriboClicks = 0; "
+                               "addEventListener('click', () => ++window.skriboClicks)"));
     QTest::mouseClick(KeyWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(*View, QStringLiteral("window.skriboClicks")).toInt() > 0,
+                             WaitMs);
     Eval(*View, QStringLiteral("getSelection().selectAllChildren(document.body.children[1])"));
     View->Copy();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text().trimmed(),
                               QStringLiteral("line 2 Zoë & 😀"), WaitMs);
+  }
+
+  // The clipboard's formats come out alike whichever type a paste asks for; past the limit only
+  // the text is offered. Batches of blocks must join without a lost or doubled line.
+  void copiedLogHasBothFormatsUpToItsLimit() {
+    const auto store = StoreOf(MakePage(NumberedLines(9000)));
+    const QByteArray page = QByteArray::fromStdString(store->Document(0, store->BlockCount()));
+    const skribo::TLogMimeData both(store, page.size());
+    QCOMPARE(both.formats(),
+             QStringList({QStringLiteral("text/plain"), QStringLiteral("text/html")}));
+    QCOMPARE(both.data(QStringLiteral("text/html")), page);
+    QCOMPARE(both.html(), QString::fromUtf8(page));
+    const QString text = both.text();
+    QCOMPARE(both.data(QStringLiteral("text/plain")), text.toUtf8());
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.size(), 9000);
+    for (int i : {0, 4095, 4096, 8191, 8192, 8999})
+      QCOMPARE(lines[i], QStringLiteral("line %1 Zoë & 😀").arg(i + 1));
+    const skribo::TLogMimeData textOnly(store, page.size() - 1);
+    QCOMPARE(textOnly.formats(), QStringList{QStringLiteral("text/plain")});
+    QVERIFY(!textOnly.hasHtml());
+    QVERIFY(textOnly.html().isEmpty());
+    QCOMPARE(textOnly.text(), text);
   }
 
   void clearAbandonsLoad() {

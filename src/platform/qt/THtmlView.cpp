@@ -251,6 +251,7 @@ void THtmlView::Finish(bool ok) {
   FramePoll.stop();
   Complete = true;
   Succeeded = ok;
+  if (ok) Window->Shown();
   emit Completed(ok);
 }
 

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "platform/qt/LogMimeData.h"
 #include "platform/qt/LogWindowScript.h"
-#include "view/ShownText.h"
 
 namespace skribo {
 
@@ -35,56 +36,14 @@ constexpr size_t MostBlocks = 3000;
 // A jump puts the window from this many blocks before the target to AfterBlocks after it.
 constexpr size_t BeforeBlocks = 100;
 constexpr size_t AfterBlocks = 250;
+// Each turn of making the text for find takes this many blocks (a few milliseconds' work).
+constexpr size_t TextBlocksPerTurn = 4096;
 // Lines of the scroll bar are cut into at most this many steps.
 constexpr int MostSteps = 64;
-// The whole log's text is made for the clipboard this many blocks at a time.
-constexpr size_t CopyBatch = 4096;
 
 QString JsArguments(const QJsonArray& arguments) {
   return QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
 }
-
-// The whole log on the clipboard, made only when someone asks for it: a big log's text is
-// large, and most copies are never pasted.
-class TLogMimeData : public QMimeData {
- public:
-  explicit TLogMimeData(std::shared_ptr<const TPageStore> store) : Store(std::move(store)) {}
-
-  QStringList formats() const override {
-    return {QStringLiteral("text/plain"), QStringLiteral("text/html")};
-  }
-  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
-
- protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-    if (mimeType == QLatin1String("text/html")) {
-      const std::string page = Store->Document(0, Store->BlockCount());
-      return type.id() == QMetaType::QByteArray
-                 ? QVariant(QByteArray::fromStdString(page))
-                 : QVariant(QString::fromUtf8(page.data(), qsizetype(page.size())));
-    }
-    if (mimeType != QLatin1String("text/plain")) return {};
-    std::string text;
-    for (size_t first = 0; first < Store->BlockCount(); first += CopyBatch) {
-      const size_t last = std::min(Store->BlockCount(), first + CopyBatch);
-      const std::string blocks = Store->BlockBytes(first, last);
-      std::string_view rest = blocks;
-      while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        const size_t length = end == std::string_view::npos ? rest.size() : end + 1;
-        if (!text.empty()) text += '\n';
-        AppendCopiedText(rest.substr(0, length), text);
-        rest.remove_prefix(length);
-      }
-    }
-    return type.id() == QMetaType::QByteArray
-               ? QVariant(QByteArray::fromStdString(text))
-               : QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  }
-
- private:
-  std::shared_ptr<const TPageStore> Store;
-};
 
 }  // namespace
 
@@ -92,6 +51,8 @@ TLogWindow::TLogWindow(QWebEnginePage* page, QScrollBar* bar, QObject* parent)
     : QObject(parent), Page(page), Bar(bar) {
   connect(Bar, &QScrollBar::valueChanged, this, &TLogWindow::OnBarMoved);
   Bar->hide();
+  TextTurns.setInterval(0);
+  connect(&TextTurns, &QTimer::timeout, this, &TLogWindow::MakeText);
 }
 
 QByteArray TLogWindow::Start(std::shared_ptr<const TPageStore> store, bool atEnd) {
@@ -114,6 +75,11 @@ QByteArray TLogWindow::Start(std::shared_ptr<const TPageStore> store, bool atEnd
 
 void TLogWindow::Stop() {
   ++Serial;
+  TextTurns.stop();
+  TextFailed = false;
+  // The log they were asked of is gone: they find nothing, as a find without a log does.
+  for (TPendingFind& find : std::exchange(PendingFinds, {}))
+    AnswerMissed(std::move(find.Done));
   Store.reset();
   Syncing = SyncAgain = Moving = false;
   PendingMove.reset();
@@ -134,6 +100,22 @@ void TLogWindow::Loaded() {
   if (!Active()) return;
   Run(LogWindowScript(qint64(InitialFirst), qint64(Store->BlockCount())));
   Sync();
+}
+
+void TLogWindow::Shown() {
+  if (Active()) TextTurns.start();
+}
+
+void TLogWindow::MakeText() {
+  try {
+    if (Active() && !Store->ExtendText(TextBlocksPerTurn)) return;
+  } catch (const std::exception&) {
+    // A temporary file that cannot be written: a find makes the rest at once and reports it.
+    TextFailed = true;
+  }
+  TextTurns.stop();
+  for (TPendingFind& find : std::exchange(PendingFinds, {}))
+    Find(find.Text, find.Backward, find.MatchCase, std::move(find.Done));
 }
 
 void TLogWindow::Sync() {
@@ -261,18 +243,15 @@ void TLogWindow::GoToEnd() {
 // The answer always comes after Find has returned, as a find in the page itself answers.
 void TLogWindow::Find(const QString& text, bool backward, bool matchCase, TFound done) {
   AllSelected = false;
-  const auto missed = [this, done] {
-    QMetaObject::invokeMethod(
-        this,
-        [done] {
-          if (done) done(false, 0, 0);
-        },
-        Qt::QueuedConnection);
-  };
   if (!Active() || text.isEmpty()) {
     Match.reset();
     Run(QStringLiteral("getSelection().removeAllRanges()"));
-    return missed();
+    return AnswerMissed(std::move(done));
+  }
+  if (!Store->HasText() && !TextFailed) {
+    PendingFinds.push_back({text, backward, matchCase, std::move(done)});
+    TextTurns.start();
+    return;
   }
   const std::string needle = text.toStdString();
   const TLogSearch search(*Store, needle, matchCase);
@@ -286,9 +265,18 @@ void TLogWindow::Find(const QString& text, bool backward, bool matchCase, TFound
   Match = match;
   MatchNeedle = needle;
   MatchCase = matchCase;
-  if (!match) return missed();
+  if (!match) return AnswerMissed(std::move(done));
   const int number = int(std::min<uint64_t>(search.CountBefore(match->Position) + 1, INT_MAX));
   Highlight(*match, number, int(std::min<uint64_t>(MatchTotal, INT_MAX)), std::move(done), false);
+}
+
+void TLogWindow::AnswerMissed(TFound done) {
+  QMetaObject::invokeMethod(
+      this,
+      [done = std::move(done)] {
+        if (done) done(false, 0, 0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TLogWindow::Highlight(const TLogMatch& match, int number, int total, TFound done,

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include "view/LogSearch.h"
@@ -40,6 +42,9 @@ class TLogWindow : public QObject {
 
   // The document of Start is loaded: its script is set up and the window follows the screen.
   void Loaded();
+  // The first screen is drawn: the text for find is made from here on, a little at a time
+  // whenever the window has nothing else to do.
+  void Shown();
   // The screen moved or changed its size: the window grows or shrinks to follow.
   void Sync();
   void GoToTop();
@@ -65,8 +70,20 @@ class TLogWindow : public QObject {
   QString Hand(size_t first, size_t last);
   void Highlight(const TLogMatch& match, int number, int total, TFound done, bool placed);
 
+  void MakeText();
+  void AnswerMissed(TFound done);
+
   QWebEnginePage* Page;
   QScrollBar* Bar;
+  QTimer TextTurns;
+  bool TextFailed = false;
+  // Finds asked for before the text was made wait for it, the window handling events meanwhile.
+  struct TPendingFind {
+    QString Text;
+    bool Backward, MatchCase;
+    TFound Done;
+  };
+  std::vector<TPendingFind> PendingFinds;
   std::shared_ptr<const TPageStore> Store;
   quint64 Serial = 0;  // tells the replies for this log from those of an earlier one
   bool Syncing = false, SyncAgain = false;

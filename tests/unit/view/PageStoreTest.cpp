@@ -102,6 +102,41 @@ TEST(PageStore, WindowsOfAGeneratedLogMakeTheConvertersPage) {
   }
 }
 
+// The text made a few blocks at a time, across the batches the blocks are read back in, is the
+// text made at once; a find that comes first makes what is missing.
+TEST(PageStore, TextMadeInTurnsIsTheWholeText) {
+  std::string page = "<html>\r\n<body>\r\n";
+  for (int i = 0; i < 9000; ++i)
+    page += "<div class=\"Style" + std::to_string(i % 7) + "\"> Line&nbsp;" + std::to_string(i) +
+            " &amp; <b>ÄÖ</b> </div>\r\n";
+  page += "</body>\r\n</html>";
+  const auto textOf = [](const TPageStore& store, bool folded) {
+    std::string text;
+    store.ReadText(folded, 0, static_cast<size_t>(store.TextSize()), text);
+    return text;
+  };
+  TPageStore atOnce(1 << 10), inTurns(1 << 10), partly;
+  Feed(atOnce, {page});
+  Feed(inTurns, {page});
+  Feed(partly, {page});
+  size_t turns = 0;
+  for (size_t step : {size_t{1}, size_t{7}, size_t{5000}, size_t{0}, size_t{3991}}) {
+    EXPECT_FALSE(inTurns.ExtendText(step));
+    ++turns;
+  }
+  EXPECT_TRUE(inTurns.ExtendText(1));
+  EXPECT_TRUE(inTurns.ExtendText(100));
+  EXPECT_EQ(turns, 5u);
+  EXPECT_FALSE(partly.ExtendText(4097));
+  for (bool folded : {false, true}) {
+    EXPECT_EQ(textOf(inTurns, folded), textOf(atOnce, folded));
+    EXPECT_EQ(textOf(partly, folded), textOf(atOnce, folded));
+  }
+  EXPECT_EQ(inTurns.TextStart(4096), atOnce.TextStart(4096));
+  const std::string expected = " Line 4096 & ÄÖ \n";
+  EXPECT_EQ(textOf(atOnce, false).substr(atOnce.TextStart(4096), expected.size()), expected);
+}
+
 TEST(PageStore, PageWithoutBodyStaysWhole) {
   TPageStore store;
   store.Append("<html>\r\n<head>\r\n</head>\r\n</html>");
