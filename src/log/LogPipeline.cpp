@@ -9,6 +9,7 @@
 #include "log/LoadPoll.h"
 #include "log/PageWriter.h"
 #include "log/ProgressAccumulator.h"
+#include "log/SharedLineWork.h"
 #include "log/uLogProcess.h"
 #include "platform/PathNames.h"
 
@@ -51,37 +52,52 @@ TLines TLogProcessor::PreprocessLog(TLines lines) {
   if (!ReportProgress(0)) return {};
   if (!LinesJoined) JoinContinuationLines(lines);
   if (!ReportProgress(50)) return {};
-  for (std::u16string& line : lines) {
-    if (HoldsEncodedUnit(line)) line = EncodeEntities(line);
-    TWorkPoll::Tick(line.size());
-  }
+  TSharedLineWork work(
+      lines.size(),
+      [&](size_t i, bool) {
+        std::u16string& line = lines[i];
+        if (HoldsEncodedUnit(line)) line = EncodeEntities(line);
+        TWorkPoll::Tick(line.size());
+      },
+      SharedStages);
+  if (!work.Run([](size_t) { return true; })) return {};
   if (!ReportProgress(50)) return {};
   return lines;
 }
 
-// The rows of the emoticon table pace the progress; each row's turn handles its share of lines.
+// The rows of the emoticon table pace the progress: each row's report comes once the lines
+// before its share are done, by either thread, as it came before that share on one thread.
 bool TLogProcessor::ReplaceEmoticons(TLines& lines) {
   TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
+  TEmoticonReplacer workerReplacer = replacer;  // each thread has a replacer of its own
   TProgressAccumulator progress(*this);
   const size_t n = lines.size();
-  for (int row = 0; row < EmoticonRows; ++row) {
-    if (!progress.Add(200.0L / 39.0L)) return false;
-    const size_t from = n * row / EmoticonRows, to = n * (row + 1) / EmoticonRows;
-    for (size_t i = from; i < to; ++i) {
-      if (InParts[i]) continue;
-      replacer.ReplaceInLine(lines[i]);
-      TWorkPoll::Tick(lines[i].size());
-    }
-  }
-  return true;
+  TSharedLineWork work(
+      n,
+      [&](size_t i, bool onWorker) {
+        if (InParts[i]) return;
+        (onWorker ? workerReplacer : replacer).ReplaceInLine(lines[i]);
+        TWorkPoll::Tick(lines[i].size());
+      },
+      SharedStages);
+  int row = 0;
+  return work.Run([&](size_t done) {
+    for (; row < EmoticonRows && n * row / EmoticonRows <= done; ++row)
+      if (!progress.Add(200.0L / 39.0L)) return false;
+    return true;
+  });
 }
 
 void TLogProcessor::ConvertLinks(TLines& lines, std::u16string_view target) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (InParts[i]) continue;
-    ConvertLinksInLine(lines[i], target);
-    TWorkPoll::Tick(lines[i].size());
-  }
+  TSharedLineWork work(
+      lines.size(),
+      [&](size_t i, bool) {
+        if (InParts[i]) return;
+        ConvertLinksInLine(lines[i], target);
+        TWorkPoll::Tick(lines[i].size());
+      },
+      SharedStages);
+  work.Run([](size_t) { return true; });
 }
 
 bool TLogProcessor::ConvertLogToPageUtf8(const std::u16string& path, const TPageSink& sink) {

@@ -107,6 +107,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   stages.NameChangePattern = NameChangePattern;
   stages.ProgramFileName = ProgramFileName;
   stages.LinesJoined = true;
+  stages.SharedStages = false;
   // A long line goes through the emoticon and link stages as it is written; tags that the link
   // stage would not take whole keep every line on the stages' own way.
   TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);

@@ -160,6 +160,9 @@ class TLogProcessor {
   // Set where the lines come with their continuation lines joined already: joining again would
   // take a line that continued an empty one for a continuation itself.
   bool LinesJoined = false;
+  // Whether the stages that take each line on its own share the lines with a second thread;
+  // not for the streamed chunks, whose stages run beside a second thread already.
+  bool SharedStages = true;
 
   // Where the format detection stands between two lines.
   struct TFormatWalk {

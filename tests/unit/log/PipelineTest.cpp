@@ -38,27 +38,59 @@ std::vector<std::pair<std::u16string, int>> StageStarts(const THost& host) {
   return starts;
 }
 
-TEST(Pipeline, StagesAnnounceThemselvesAndFillTheirSlices) {
-  TRun run;
-  Convert(run, DefaultOptions());
-  EXPECT_FALSE(run.Page.empty());
-  const std::vector<std::pair<std::u16string, int>> expected = {
-      {Stage(u" (preprocessing)"), 0},
-      {Stage(u" (detecting format)"), 100},
-      {Stage(u" (applying format)"), 400},
-      {Stage(u" (applying options - emoticons)"), 450},
-      {Stage(u" (applying options - detecting links)"), 850},
-  };
-  EXPECT_EQ(StageStarts(run.Host), expected);
-  EXPECT_EQ(run.Host.Bar, 950);
-  EXPECT_EQ(run.Host.Clears, 0);
+// A log of many lines with emoticons, links and characters to encode, under the fixture's name
+// so that the stage texts read the same; the stages share its lines out between two threads.
+std::u16string WriteManyLineLog(const test::TTempDir& dir) {
+  std::string log = ".--------------------------------------------------------------------.\r\n";
+  for (int i = 0; i < 20000; ++i)
+    log += "[12:00:00] Ann: line " + std::to_string(i) + " :) <b>&amp; \xC3\xA9 www.example.com/" +
+           std::to_string(i % 97) + " ;-)\r\n";
+  test::WriteBytes(dir.Path / "emoticons.txt", log);
+  return DecodeUtf8((dir.Path / "emoticons.txt").string());
+}
 
-  // 79 rows of 200/39 add up to 405 units: the bar overshoots to 855 before it is set to 850.
-  int beforeSet = 0;
-  for (size_t i = 1; i < run.Host.Events.size(); ++i)
-    if (run.Host.Events[i].Kind == TEvent::Position && run.Host.Events[i].Value == 850)
-      beforeSet = run.Host.Events[i - 1].Value;
-  EXPECT_EQ(beforeSet, 855);
+// The threads of this process, from the system's own count.
+int ThreadCount() {
+  const std::string status = test::ReadBytes("/proc/self/status");
+  const size_t at = status.find("Threads:");
+  return at == std::string::npos ? -1 : std::stoi(status.substr(at + 8));
+}
+
+TEST(Pipeline, StagesAnnounceThemselvesAndFillTheirSlices) {
+  test::TTempDir dir;
+  for (const std::u16string& path : {Log, WriteManyLineLog(dir)}) {
+    SCOPED_TRACE(EncodeUtf8(path));
+    TRun run;
+    Convert(run, DefaultOptions(), path);
+    EXPECT_FALSE(run.Page.empty());
+    const std::vector<std::pair<std::u16string, int>> expected = {
+        {Stage(u" (preprocessing)"), 0},
+        {Stage(u" (detecting format)"), 100},
+        {Stage(u" (applying format)"), 400},
+        {Stage(u" (applying options - emoticons)"), 450},
+        {Stage(u" (applying options - detecting links)"), 850},
+    };
+    EXPECT_EQ(StageStarts(run.Host), expected);
+    EXPECT_EQ(run.Host.Bar, 950);
+    EXPECT_EQ(run.Host.Clears, 0);
+
+    // 79 rows of 200/39 add up to 405 units, one step each: the bar overshoots to 855 before
+    // it is set to 850.
+    int beforeSet = 0, emoticonSteps = 0;
+    bool inEmoticons = false;
+    for (size_t i = 1; i < run.Host.Events.size(); ++i) {
+      const TEvent& e = run.Host.Events[i];
+      if (e.Kind == TEvent::Status) inEmoticons = e.Text.find(u"emoticons)") != e.Text.npos;
+      if (inEmoticons && e.Kind == TEvent::Step && e.Value > 450) ++emoticonSteps;
+      if (e.Kind == TEvent::Position && e.Value == 850) beforeSet = run.Host.Events[i - 1].Value;
+    }
+    EXPECT_EQ(beforeSet, 855);
+    EXPECT_EQ(emoticonSteps, 79);
+
+    // The stages leave each line as the streamed conversion, a chunk at a time, does.
+    TLogProcessor streamer(run.Host, DefaultOptions());
+    EXPECT_EQ(run.Page, test::StreamBytes(streamer, test::ReadBytes(EncodeUtf8(path))).Page());
+  }
 }
 
 TEST(Pipeline, DetectionPumpsAtMostOncePerUnit) {
@@ -133,6 +165,33 @@ TEST(Pipeline, CancelUnwindsEveryStage) {
     EXPECT_EQ(host.StatusTexts(), expected);
     EXPECT_GE(host.Clears, 1);
     EXPECT_TRUE(host.Warnings.empty());
+  }
+}
+
+// A cancel seen while both threads share a stage's lines stops the load there: the second thread
+// is gone when the load returns, and nothing was handed over.
+TEST(Pipeline, ACancelWithinASharedStageLeavesNoThreadAndNoPage) {
+  test::TTempDir dir;
+  const std::u16string path = WriteManyLineLog(dir);
+  const int threads = ThreadCount();
+  for (const char16_t* stage : {u"emoticons)", u"detecting links)"}) {
+    SCOPED_TRACE(EncodeUtf8(stage));
+    THost host;
+    TLogProcessor processor(host, DefaultOptions());
+    processor.SetPollInterval(0);
+    int pumpsInStage = 0;
+    host.OnPump = [&](THost& h) {
+      const std::vector<std::u16string> texts = h.StatusTexts();
+      if (!texts.empty() && texts.back().find(stage) != std::u16string::npos && ++pumpsInStage == 3)
+        processor.State.CancelLoad = true;
+    };
+    const test::TPageRun run = test::ConvertFile(processor, path);
+    EXPECT_FALSE(run.Converted);
+    EXPECT_TRUE(run.Pieces.empty());
+    EXPECT_EQ(pumpsInStage, 3);  // the stage went no further than the pump after the cancel
+    EXPECT_GE(host.Clears, 1);
+    EXPECT_NE(host.StatusTexts().back().find(stage), std::u16string::npos);
+    EXPECT_EQ(ThreadCount(), threads);
   }
 }
 
