@@ -110,8 +110,7 @@ bool TLogLineReader::Next(std::u16string& line) {
 
 double TLogLineReader::Consumed() const {
   if (FileSize == 0) return 1;
-  return static_cast<double>(FileSize - Bytes.size() + Position * UnitSize) /
-         static_cast<double>(FileSize);
+  return static_cast<double>(ConsumedBytes()) / static_cast<double>(FileSize);
 }
 
 }  // namespace skribo

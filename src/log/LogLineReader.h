@@ -20,6 +20,8 @@ class TLogLineReader {
   bool Next(std::u16string& line);
   // The share of the file's bytes read so far, from 0 to 1.
   double Consumed() const;
+  // The file's bytes read so far.
+  size_t ConsumedBytes() const { return FileSize - Bytes.size() + Position * UnitSize; }
 
  private:
   char16_t UnitAt(size_t k) const;

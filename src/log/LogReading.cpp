@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "common/Misc.h"
 #include "common/TextCodec.h"
 #include "common/UnitScan.h"
+#include "common/WorkPoll.h"
 #include "log/LogLineReader.h"
 #include "log/uLogProcess.h"
 
@@ -29,6 +31,13 @@ TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept {
   std::swap(Size, other.Size);
   std::swap(Mapped, other.Mapped);
   return *this;
+}
+
+void TFileBytes::Release(size_t bytes) {
+  if (!Mapped) return;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t whole = std::min(bytes, Size) / page * page;
+  if (whole > 0) ::madvise(Data, whole, MADV_DONTNEED);
 }
 
 TFileBytes::~TFileBytes() {
@@ -87,18 +96,35 @@ TFileBytes ReadLogFile(const std::u16string& path) {
   return file;
 }
 
-TLines SplitLogBytes(std::string_view bytes) {
+namespace {
+
+// The file's bytes go back to the system in steps of this many once decoded.
+constexpr size_t ReleaseStep = size_t{16} << 20;
+
+TLines SplitLines(std::string_view bytes, TFileBytes* file) {
   TLogLineReader reader(bytes);
   TLines lines;
   lines.reserve(bytes.size() / 48 + 16);
-  for (std::u16string line; reader.Next(line);)
+  size_t released = 0;
+  for (std::u16string line; reader.Next(line);) {
     lines.push_back(std::move(line));
+    if (file && reader.ConsumedBytes() >= released + ReleaseStep) {
+      released = reader.ConsumedBytes();
+      file->Release(released);
+    }
+  }
   return lines;
 }
 
+}  // namespace
+
+TLines SplitLogBytes(std::string_view bytes) {
+  return SplitLines(bytes, nullptr);
+}
+
 TLines LoadLogLines(const std::u16string& path) {
-  const TFileBytes file = ReadLogFile(path);
-  return SplitLogBytes(file.View());
+  TFileBytes file = ReadLogFile(path);
+  return SplitLines(file.View(), &file);
 }
 
 bool IsLogText(const TLines& lines) {
@@ -118,6 +144,7 @@ void JoinContinuationLines(TLines& lines) {
   size_t kept = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::u16string& line = lines[i];
+    TWorkPoll::Tick(line.size());
     if (IsContinuationLine(line) && kept > 0) {
       AppendContinuationLine(lines[kept - 1], line);
       continue;

@@ -41,6 +41,9 @@ class TFileBytes {
   ~TFileBytes();
 
   std::string_view View() const { return {Data, Size}; }
+  // Gives the memory of the first bytes back to the system where the file is mapped (whole
+  // pages only); they must not be read again.
+  void Release(size_t bytes);
 
  private:
   friend TFileBytes ReadLogFile(const std::u16string& path);
@@ -49,6 +52,7 @@ class TFileBytes {
   bool Mapped = false;
 };
 
+// The lines of a log file; its bytes are given back to the system as they are decoded.
 TLines LoadLogLines(const std::u16string& path);
 // The whole content of a file; raises TFileOpenError when it cannot be read.
 TFileBytes ReadLogFile(const std::u16string& path);
