@@ -37,7 +37,8 @@ void TSharedLineWork::WorkerLoop() {
   size_t from, to;
   try {
     while (!Stopping && Claims.ClaimBack(Batch, from, to)) {
-      for (size_t i = from; i < to; ++i)
+      // A stop is seen between any two lines: a batch of long ones may take a while.
+      for (size_t i = from; i < to && !Stopping; ++i)
         Work(i, true);
       Done += to - from;
       Changed.notify_all();

@@ -18,7 +18,7 @@ namespace skribo {
 // second processor (or a thread to be had) the caller does every line. The work must touch
 // nothing but its line and what belongs to the thread it runs on (onWorker tells which).
 // Leaving Run early, by a false from progress or an exception, stops the second thread after
-// its current batch; it is gone once the object is.
+// its current line; it is gone once the object is.
 class TSharedLineWork {
  public:
   using TWork = std::function<void(size_t line, bool onWorker)>;
