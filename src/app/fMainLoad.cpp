@@ -159,7 +159,10 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
   store->Finish();
   // The conversion held the log as millions of small lines; the allocator keeps what they
   // freed unless told to hand it back, and a big log would leave the viewer that much larger.
+  // Handing it back walks the whole heap (near 0.1 s after a big log), so the window has its
+  // turn first.
 #if defined(__GLIBC__)
+  ProcessMessages();
   malloc_trim(0);
 #endif
 
