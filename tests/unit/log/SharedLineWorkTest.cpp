@@ -24,8 +24,9 @@ TEST(SharedLineWork, EveryLineIsDoneOnceAndTheProgressEndsAtTheCount) {
     }
     for (size_t i = 0; i < count; ++i)
       ASSERT_EQ(times[i], 1) << count << " " << i;
+    // The second thread starts with the object, so the first report may already count its
+    // lines: the reports only grow, and the last one is the whole count.
     ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported.front(), 0u);
     EXPECT_EQ(reported.back(), count);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << count;
   }
