@@ -59,11 +59,13 @@ void TLogLineReader::Decode(std::u16string& line, size_t from, size_t to) const 
 size_t TLogLineReader::SkipPlainUtf16LE(size_t k) const {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
   if constexpr (std::endian::native == std::endian::little) {
+#if !defined(__clang__)
     for (; k + 8 <= Count; k += 8) {
       TUnitLanes units;
       std::memcpy(&units, p + 2 * k, sizeof units);
       if (AnyLane((units <= u'\r') | (units == u'\u2028'))) break;
     }
+#endif
   }
   for (; k < Count; ++k) {
     const unsigned high = p[2 * k + 1];
