@@ -202,7 +202,23 @@ class Test:
         wait_for("the box to close", lambda: map_state(box) != "IsViewable")
 
     def wait_shown(self, viewer):
-        wait_for("the log to be shown", lambda: red_pixels(viewer.window) > 20)
+        """Waits for the log's colours in the main window. The screen is read where the window
+        is, so the window is brought forward first: under a window manager the stand-in's
+        windows, or the focus they hand back, can leave another window above it."""
+        def shown():
+            run("xdotool", "windowactivate", viewer.window)
+            return red_pixels(viewer.window) > 20
+        wait_for("the log to be shown", shown, state=lambda: self.host_state() + "\n" +
+                 self.viewer_state(viewer))
+
+    def viewer_state(self, viewer):
+        """The viewer's window with its geometry, the active window, and the visible windows."""
+        lines = ["viewer window %s geometry %s active %s" % (
+            viewer.window, run("xdotool", "getwindowgeometry", viewer.window),
+            run("xdotool", "getactivewindow"))]
+        for window in search("--onlyvisible", "--name", "."):
+            lines.append("visible %s %r" % (window, run("xdotool", "getwindowname", window)))
+        return "\n".join(lines)
 
     def plain_copy(self, log):
         name = os.path.splitext(os.path.basename(log))[0] + " {decrypted}.tmp"

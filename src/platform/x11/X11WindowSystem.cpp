@@ -71,6 +71,17 @@ class TX11WindowSystem final : public TWindowSystem {
 
   std::vector<TWindowHandle> TopLevelWindows() override {
     if (!Available()) return {};
+    // Other clients wait while the tree is read: a window manager that gives a client back to
+    // the root (as when it is hidden) between two reads would otherwise leave it in neither the
+    // root's list nor its old frame, and a window that exists would be reported gone.
+    xcb_grab_server(Connection);
+    struct TUngrab {
+      xcb_connection_t* Connection;
+      ~TUngrab() {
+        xcb_ungrab_server(Connection);
+        xcb_flush(Connection);
+      }
+    } ungrab{Connection};
     const std::vector<xcb_window_t> children = Children(Root);  // bottom to top
     // Ask for every child's WM_STATE at once rather than one round trip after another.
     std::vector<xcb_get_property_cookie_t> cookies;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "log/SharedLineWork.h"
@@ -39,11 +40,20 @@ TEST(SharedLineWork, AFalseProgressStopsBothThreads) {
   std::vector<std::atomic<int>> times(count);
   std::atomic<size_t> calls = 0;
   {
-    TSharedLineWork work(count, [&](size_t i, bool) {
+    // The second thread holds its first line until the stop is given: left alone, it could do
+    // every line before the caller's first report.
+    std::atomic<bool> stopGiven = false;
+    TSharedLineWork work(count, [&](size_t i, bool onWorker) {
+      while (onWorker && !stopGiven)
+        std::this_thread::yield();
       ++times[i];
       ++calls;
     });
-    EXPECT_FALSE(work.Run([](size_t done) { return done < TSharedLineWork::Batch; }));
+    EXPECT_FALSE(work.Run([&](size_t done) {
+      if (done < TSharedLineWork::Batch) return true;
+      stopGiven = true;
+      return false;
+    }));
   }
   const size_t after = calls;
   EXPECT_LT(after, count);
