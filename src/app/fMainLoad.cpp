@@ -157,10 +157,9 @@ void TfrmMain::ProcessLog(const std::u16string& path) {
       }))
     return;
   store->Finish();
-  // The conversion held the log as millions of small lines; the allocator keeps what they
-  // freed unless told to hand it back, and a big log would leave the viewer that much larger.
-  // Handing it back walks the whole heap (near 0.1 s after a big log), so the window has its
-  // turn first.
+  // The conversion's chunks of lines and their stores came and went by the thousand; the
+  // allocator keeps what they freed unless told to hand it back. Handing it back walks the whole
+  // heap, so the window has its turn first.
 #if defined(__GLIBC__)
   ProcessMessages();
   malloc_trim(0);

@@ -119,26 +119,33 @@ void TLineStep::Run(size_t i, std::u16string& line, size_t namePosition,
 }
 
 TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
-  TLineClasses classes(lines.size(), '1');
   SetStatusText(std::u16string(SProcessingLogDetectingFormat));
   if (!ReportProgress(0)) return {};
+  TProgressAccumulator progress(*this);
+  TLineClasses classes;
+  if (!FormatLines(lines, classes, progress, lines.empty() ? 0 : 300.0L / lines.size())) return {};
+  Host.SetProgressPosition(400);
+  return classes;
+}
 
+bool TLogProcessor::FormatLines(TLines& lines, TLineClasses& classes,
+                                TProgressAccumulator& progress, long double share) {
+  const size_t first = classes.size();
+  classes.append(lines.size(), '1');
   std::optional<TNameChangePattern> pattern;
   TLineStep step(Options, [&]() -> const TNameChangePattern& {
     if (!pattern) pattern = MakeNameChangePattern(NameChangePattern);
     return *pattern;
   });
-  // The walk goes on from the lines before: a streamed conversion hands the log over in chunks.
+  // The walk goes on from the lines before: a log may come in chunks.
   auto& [participants, inHeaderBox, timestampWidth] = Walk;
-  TProgressAccumulator progress(*this);
-  const long double share = lines.empty() ? 0 : 300.0L / lines.size();
 
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (!progress.Add(share)) return {};
+    if (!progress.Add(share)) return false;
     std::u16string& line = lines[i];
     if (line.empty()) continue;
     if (StartsWith(line, Border) || StartsWith(line, u"| ")) {
-      classes[i] = '0';
+      classes[first + i] = '0';
       if (line.front() == u'.') {
         inHeaderBox = !inHeaderBox;
         if (inHeaderBox) {
@@ -156,10 +163,9 @@ TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
     if (timestampWidth == -1)
       timestampWidth = line.front() == u'[' ? static_cast<long>(Pos(u"]", line)) : 0;
     size_t namePosition = HasTimestamp(line) ? static_cast<size_t>(timestampWidth) + 2 : 1;
-    step.Run(i, line, namePosition, participants, classes);
+    step.Run(first + i, line, namePosition, participants, classes);
   }
-  Host.SetProgressPosition(400);
-  return classes;
+  return true;
 }
 
 }  // namespace skribo

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/TextCodec.h"
+#include "log/uLogProcess.h"
 
 namespace skribo {
 
@@ -36,6 +37,31 @@ class TLogLineReader {
   size_t Count;     // units in Bytes
   size_t Position = 0;
   bool Ended = false;
+};
+
+// The lines of a log with their continuation lines joined to them, as the stages take them.
+class TJoinedLineReader {
+ public:
+  explicit TJoinedLineReader(std::string_view fileBytes) : Reader(fileBytes) {
+    Ahead = Reader.Next(Following);
+  }
+
+  // The next joined line into line; false at the end of the text.
+  bool Next(std::u16string& line) {
+    if (!Ahead) return false;
+    line = std::move(Following);
+    while ((Ahead = Reader.Next(Following)) && IsContinuationLine(Following))
+      AppendContinuationLine(line, Following);
+    return true;
+  }
+  // Whether another line follows the one Next gave.
+  bool More() const { return Ahead; }
+  const TLogLineReader& Lines() const { return Reader; }
+
+ private:
+  TLogLineReader Reader;
+  std::u16string Following;
+  bool Ahead;
 };
 
 }  // namespace skribo

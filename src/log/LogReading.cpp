@@ -48,7 +48,7 @@ TFileBytes::~TFileBytes() {
   }
 }
 
-TFileBytes ReadLogFile(const std::u16string& path) {
+TFileBytes ReadLogFile(const std::u16string& path, bool populate) {
   const std::string name = EncodeUtf8(path);
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseOpenError(path, errno);
@@ -59,11 +59,13 @@ TFileBytes ReadLogFile(const std::u16string& path) {
     RaiseOpenError(path, error);
   }
   TFileBytes file;
-  // A mapping costs no copy; the pages come in at once rather than one fault at a time.
+  // A mapping costs no copy. Its pages come in at once rather than one fault at a time, unless
+  // the reader gives them back as it goes: then the system reads ahead of it.
   if (st.st_size > 0) {
     void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                       MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                       MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
     if (map != MAP_FAILED) {
+      if (!populate) ::madvise(map, static_cast<size_t>(st.st_size), MADV_SEQUENTIAL);
       ::close(fd);
       file.Data = static_cast<char*>(map);
       file.Size = static_cast<size_t>(st.st_size);
@@ -96,39 +98,12 @@ TFileBytes ReadLogFile(const std::u16string& path) {
   return file;
 }
 
-namespace {
-
-// The file's bytes go back to the system in steps of this many once decoded.
-constexpr size_t ReleaseStep = size_t{16} << 20;
-
-TLines SplitLines(std::string_view bytes, TFileBytes* file) {
+TLines SplitLogBytes(std::string_view bytes) {
   TLogLineReader reader(bytes);
   TLines lines;
-  lines.reserve(bytes.size() / 48 + 16);
-  size_t released = 0;
-  for (std::u16string line; reader.Next(line);) {
+  for (std::u16string line; reader.Next(line);)
     lines.push_back(std::move(line));
-    if (file && reader.ConsumedBytes() >= released + ReleaseStep) {
-      released = reader.ConsumedBytes();
-      file->Release(released);
-    }
-  }
   return lines;
-}
-
-}  // namespace
-
-TLines SplitLogBytes(std::string_view bytes) {
-  return SplitLines(bytes, nullptr);
-}
-
-TLines LoadLogLines(const std::u16string& path) {
-  TFileBytes file = ReadLogFile(path);
-  return SplitLines(file.View(), &file);
-}
-
-bool IsLogText(const TLines& lines) {
-  return !lines.empty() && !lines.front().empty() && lines.front().front() == u'.';
 }
 
 // Only a blank makes a continuation line; the joined part loses controls and blanks at its ends.

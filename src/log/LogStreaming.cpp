@@ -92,10 +92,10 @@ bool TLogProcessor::StreamLogBytesToPageUtf8(std::string_view fileBytes, const T
 // lines of the emoticon and link stages from the other end. The pieces of the page and the
 // progress come here in the order and with the values of a run on one thread.
 bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sink) {
-  TLogLineReader reader(fileBytes);
-  std::u16string next;
-  bool more = reader.Next(next);
-  if (!more || next.empty() || next.front() != u'.') {
+  TJoinedLineReader reader(fileBytes);
+  std::u16string line;
+  bool more = reader.Next(line);
+  if (!more || line.empty() || line.front() != u'.') {
     Host.ShowWarning(std::u16string(SInvalidLogFile));
     return false;
   }
@@ -174,13 +174,10 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
 
   TLines lines;
   size_t units = 0;
-  while (more) {
-    std::u16string line = std::move(next);
-    while ((more = reader.Next(next)) && IsContinuationLine(next))
-      AppendContinuationLine(line, next);
+  for (; more; more = reader.Next(line)) {
     units += line.size() + 1;
     lines.push_back(std::move(line));
-    if (more && units < ChunkUnitLimit) continue;
+    if (reader.More() && units < ChunkUnitLimit) continue;
 
     TLineClasses classes;
     if (!stages.RunLineStages(lines, classes)) return false;
@@ -188,7 +185,7 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     lines = {};
     chunk->Classes = std::move(classes);
     chunk->InParts.swap(stages.InParts);
-    chunk->Reached = static_cast<int>(reader.Consumed() * 1000);
+    chunk->Reached = static_cast<int>(reader.Lines().Consumed() * 1000);
     const bool large = units >= ChunkUnits * LineCutFactor;
     units = 0;
     if (!large) {

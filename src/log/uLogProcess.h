@@ -46,19 +46,17 @@ class TFileBytes {
   void Release(size_t bytes);
 
  private:
-  friend TFileBytes ReadLogFile(const std::u16string& path);
+  friend TFileBytes ReadLogFile(const std::u16string& path, bool populate);
   char* Data = nullptr;
   size_t Size = 0;
   bool Mapped = false;
 };
 
-// The lines of a log file; its bytes are given back to the system as they are decoded.
-TLines LoadLogLines(const std::u16string& path);
-// The whole content of a file; raises TFileOpenError when it cannot be read.
-TFileBytes ReadLogFile(const std::u16string& path);
+// The whole content of a file; raises TFileOpenError when it cannot be read. Mapped, its pages
+// come in at once where populate is set, else as they are read.
+TFileBytes ReadLogFile(const std::u16string& path, bool populate = true);
 // Decodes a file's bytes by their byte-order mark and splits them into lines.
 TLines SplitLogBytes(std::string_view bytes);
-bool IsLogText(const TLines& lines);
 
 void JoinContinuationLines(TLines& lines);
 // A line that continues the one before it, and how it is appended to that one.
@@ -82,6 +80,10 @@ std::u16string BuildDocumentTail();
 // format with its first "%s" replaced by the file-name part of path: how status texts name a log.
 std::u16string WithFileName(std::u16string_view format, std::u16string_view path);
 
+class TLineStore;
+class TPageWriter;
+class TProgressAccumulator;
+
 class TLogProcessor {
  public:
   TLogProcessor(TPipelineHost& host, const TRecOptions& options);
@@ -100,8 +102,10 @@ class TLogProcessor {
 
   // The whole page in UTF-8, handed to sink in pieces of whole lines: the style sheet comes with
   // the first piece, the tail is the last. Nothing is handed over, and the result is false, when
-  // the file is not a log or the load was cancelled. The status texts name the file at path,
-  // which becomes State.CurrentLogPath. Raises TFileOpenError for a file that cannot be read.
+  // the file is not a log or the load was cancelled before the page went out; a cancel seen
+  // while it goes out stops it, with a false result too. The status texts name the file at path,
+  // which becomes State.CurrentLogPath. Raises TFileOpenError for a file that cannot be read, and
+  // std::system_error when the lines cannot be kept between the stages (see SetStoreBudget).
   using TPageSink = std::function<void(std::string_view)>;
   bool ConvertLogToPageUtf8(const std::u16string& path, const TPageSink& sink);
   // The same for the bytes of a log file already in memory; the status texts name no file.
@@ -126,6 +130,14 @@ class TLogProcessor {
   static constexpr size_t LongLineUnits = size_t{1} << 16;
   void SetLongLineUnits(size_t units) { LongLineLimit = units; }
 
+  // Between two stages the lines are held in memory up to this many bytes, the rest in a
+  // temporary file; the stages take this many UTF-16 units of lines at a time. Tests make both
+  // small.
+  static constexpr size_t StoreBudgetBytes = size_t{64} << 20;
+  static constexpr size_t StageChunkUnits = size_t{1} << 20;
+  void SetStoreBudget(size_t bytes) { StoreBudget = bytes; }
+  void SetStageChunkUnits(size_t units) { StageChunkLimit = units; }
+
   // Pumps messages, steps the bar; false (and the view emptied) once a cancel was requested.
   bool ReportProgress(int delta);
   // Shows stageFormat with "%s" replaced by the file-name part of path, by default the log
@@ -136,18 +148,24 @@ class TLogProcessor {
   TLoadState State;
 
  private:
-  bool ConvertLinesToPageUtf8(TLines lines, const TPageSink& sink);
+  // Every stage from preprocessing to links over the whole log, with their status texts and
+  // progress; file, when given, holds bytes and gives its pages back as they are read.
+  bool ConvertStaged(std::string_view bytes, TFileBytes* file, const TPageSink& sink);
+  bool FormatStage(std::string_view bytes, TFileBytes* file, size_t count, TLineStore& out,
+                   TLineClasses& classes);
+  bool EmoticonStage(TLineStore& in, size_t count, TLineStore& out);
+  bool WriteStage(TLineStore& in, const TLineClasses& classes, bool links, TPageWriter& page);
   bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
-  // Every stage from preprocessing to links, with their status texts and progress.
-  bool RunStages(TLines& lines, TLineClasses& classes);
-  // Its two halves: the stages up to the format, whose walk goes from line to line, and the
-  // emoticons and links, which take each line on its own.
+  // The stages up to the format for a streamed chunk: its walk goes from line to line.
   bool RunLineStages(TLines& lines, TLineClasses& classes);
-  bool RunMarkupStages(TLines& lines);
   TLines PreprocessLog(TLines lines);
+  // Entity encoding, shared with a second thread where SharedStages allows.
+  void EncodeLines(TLines& lines);
   TLineClasses DetectLogFormat(TLines& lines);
-  bool ReplaceEmoticons(TLines& lines);
-  void ConvertLinks(TLines& lines, std::u16string_view target);
+  // The format of lines that follow those classes has, appended to it, carrying the walk; each
+  // line adds share to progress. False when a report said to stop.
+  bool FormatLines(TLines& lines, TLineClasses& classes, TProgressAccumulator& progress,
+                   long double share);
 
   TPipelineHost& Host;
   const TRecOptions& Options;
@@ -156,6 +174,8 @@ class TLogProcessor {
   size_t PieceUnits = PagePieceUnits;
   size_t ChunkUnitLimit = ChunkUnits;
   size_t LongLineLimit = LongLineUnits;
+  size_t StoreBudget = StoreBudgetBytes;
+  size_t StageChunkLimit = StageChunkUnits;
   // For the stages of a streamed chunk: lines of at least InPartsFrom units skip the emoticon and
   // link stages, marked in InParts, to be written in parts.
   size_t InPartsFrom = std::u16string::npos;

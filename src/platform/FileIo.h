@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,6 +36,18 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
 
 // Writes all of bytes to fd; 0, or the errno of the failed write.
 int WriteAll(int fd, std::string_view bytes);
+
+// The same at offset, without moving the file's position; a write that takes nothing fails with
+// ENOSPC.
+int WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
+// Reads size bytes at offset into to; 0, or the errno of the failed read (EIO where the file ends
+// before).
+int ReadAllAt(int fd, char* to, size_t size, uint64_t offset);
+
+// A file in TMPDIR (else /tmp) that nobody else can open: made with mode 0600 and unlinked at
+// once, so that it goes with the process whatever way the process ends. Throws std::system_error
+// with what ("cannot make a temporary file for ...") when it cannot be made.
+int OpenPrivateTemporaryFile(const char* what);
 
 // The temporary file that replaces target: beside it, and named for this process, so that two
 // running instances never share one.

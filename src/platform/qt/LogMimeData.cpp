@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "view/ShownText.h"
 
@@ -22,9 +23,18 @@ void AppendTo(QString& out, std::string_view utf8) {
   out.append(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
+// Room for the whole page at once, which the text never passes either: grown step by step, a big
+// result would be held twice while it moves.
+template <typename TOut>
+TOut WithRoomForPage(const TPageStore& store) {
+  TOut out;
+  if constexpr (std::is_same_v<TOut, QByteArray>) out.reserve(qsizetype(store.PageSize()));
+  return out;
+}
+
 template <typename TOut>
 TOut Html(const TPageStore& store) {
-  TOut out;
+  TOut out = WithRoomForPage<TOut>(store);
   AppendTo(out, store.Head());
   for (size_t first = 0; first < store.BlockCount(); first += Batch)
     AppendTo(out, store.BlockBytes(first, std::min(store.BlockCount(), first + Batch)));
@@ -35,7 +45,7 @@ TOut Html(const TPageStore& store) {
 // The text of the blocks, one line each, as a browser copies a selection of the whole page.
 template <typename TOut>
 TOut Text(const TPageStore& store) {
-  TOut out;
+  TOut out = WithRoomForPage<TOut>(store);
   std::string text;
   for (size_t first = 0; first < store.BlockCount(); first += Batch) {
     const size_t last = std::min(store.BlockCount(), first + Batch);

@@ -1,6 +1,9 @@
 // Stage texts, progress positions and cancellation of a load, seen through a recording window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <system_error>
+
 #include "TestPaths.h"
 #include "common/TextCodec.h"
 #include "log/uLogProcess.h"
@@ -193,6 +196,76 @@ TEST(Pipeline, ACancelWithinASharedStageLeavesNoThreadAndNoPage) {
     EXPECT_NE(host.StatusTexts().back().find(stage), std::u16string::npos);
     EXPECT_EQ(ThreadCount(), threads);
   }
+}
+
+// What a load shows of its progress: the stage texts and every move of the bar, without the pumps
+// in between, which follow the clock.
+std::vector<std::pair<int, int>> BarMoves(const THost& host) {
+  std::vector<std::pair<int, int>> moves;
+  for (const TEvent& e : host.Events)
+    if (e.Kind == TEvent::Status || e.Kind == TEvent::Step || e.Kind == TEvent::Position)
+      moves.emplace_back(e.Kind, e.Value);
+  return moves;
+}
+
+// Between the stages the lines go a chunk at a time, held in memory or in a temporary file: the
+// page, the stage texts and every step of the bar are the same whatever the chunks and wherever
+// they are held.
+TEST(Pipeline, TheChunksOfAStagedLoadChangeNothingShown) {
+  test::TTempDir dir;
+  const std::u16string path = WriteManyLineLog(dir);
+  for (bool links : {true, false}) {
+    TRecOptions options = DefaultOptions();
+    options.ConvertURLsToLinks = links;
+    TRun whole;
+    Convert(whole, options, path);
+    const struct {
+      size_t Units, Budget;
+    } cases[] = {{1000, TLogProcessor::StoreBudgetBytes}, {1000, 0}, {1, 0}, {1 << 20, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "links " << links << ", chunks of " << c.Units
+                                      << " units, budget " << c.Budget);
+      THost host;
+      TLogProcessor processor(host, options);
+      processor.SetStageChunkUnits(c.Units);
+      processor.SetStoreBudget(c.Budget);
+      const test::TPageRun run = test::ConvertFile(processor, path);
+      EXPECT_TRUE(run.Converted);
+      EXPECT_EQ(run.Page(), whole.Page);
+      EXPECT_EQ(BarMoves(host), BarMoves(whole.Host));
+    }
+  }
+}
+
+// The page goes out while the links are found: a cancel seen then stops it before its end, with a
+// false result and the view emptied. A store that cannot keep the lines raises an error before
+// anything goes out.
+TEST(Pipeline, AStagedLoadStopsWhileItsPageGoesOut) {
+  test::TTempDir dir;
+  const std::u16string path = WriteManyLineLog(dir);
+  THost host;
+  TLogProcessor processor(host, DefaultOptions());
+  processor.SetStageChunkUnits(1000);
+  processor.SetPieceUnits(1);
+  size_t pieces = 0;
+  const bool converted = processor.ConvertLogToPageUtf8(path, [&](std::string_view) {
+    if (++pieces == 3) processor.State.CancelLoad = true;
+  });
+  EXPECT_FALSE(converted);
+  EXPECT_GE(pieces, 3u);
+  EXPECT_LT(pieces, 200u);  // of about 20,000 lines, each a piece
+  EXPECT_EQ(host.Clears, 1);
+
+  test::WriteBytes(dir.Path / "not-a-folder", "x");
+  const std::string saved = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ::setenv("TMPDIR", (dir.Path / "not-a-folder").c_str(), 1);
+  TLogProcessor failing(host, DefaultOptions());
+  failing.SetStoreBudget(0);
+  pieces = 0;
+  EXPECT_THROW(failing.ConvertLogToPageUtf8(path, [&](std::string_view) { ++pieces; }),
+               std::system_error);
+  EXPECT_EQ(pieces, 0u);
+  ::setenv("TMPDIR", saved.c_str(), 1);
 }
 
 // A log of lines that are all 70 characters long, so that the share of the file read is known
