@@ -46,7 +46,8 @@ struct TTextRange {
   size_t Length;
 };
 // The tokens of the line that would become links, in order.
-std::vector<TTextRange> FindLinkWords(std::u16string_view line);
+// mayHold, when given, receives MayHoldLinkWord(line), which the search starts with.
+std::vector<TTextRange> FindLinkWords(std::u16string_view line, bool* mayHold = nullptr);
 // False only when no token of the line can be a link word; a cheap test before splitting.
 bool MayHoldLinkWord(std::u16string_view line);
 // Links the addresses of one line in place.

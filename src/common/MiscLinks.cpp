@@ -118,7 +118,7 @@ bool IsEmailAddress(std::u16string_view word) {
 // Whether any prefix occurs in the line outside its tags: an "@", a "://", or a bare-host prefix
 // before a ".". A "false" spares the splitting of lines that hold only text and images.
 bool MayHoldLinkWord(std::u16string_view line) {
-  const auto isHint = [](auto c) { return (c == u'<') | (c == u'@') | (c == u':') | (c == u'.'); };
+  const auto isHint = [](auto c) { return (c == u'<') | (c == u'@') | (c == u'/') | (c == u'.'); };
   for (size_t i = 0; (i = FindUnit(line, i, isHint)) != std::u16string_view::npos; ++i) {
     switch (line[i]) {
       case u'<':  // the page's own tags hold no link word: an image's address is not one
@@ -126,8 +126,8 @@ bool MayHoldLinkWord(std::u16string_view line) {
         break;
       case u'@':
         return true;
-      case u':':
-        if (i + 2 < line.size() && line[i + 1] == u'/' && line[i + 2] == u'/') return true;
+      case u'/':  // the first of "://": a colon is far more common than a slash
+        if (i > 0 && line[i - 1] == u':' && i + 1 < line.size() && line[i + 1] == u'/') return true;
         break;
       case u'.': {
         // Most full stops end a word of no host: the last letter tells.
@@ -145,9 +145,11 @@ bool MayHoldLinkWord(std::u16string_view line) {
   return false;
 }
 
-std::vector<TTextRange> FindLinkWords(std::u16string_view line) {
+std::vector<TTextRange> FindLinkWords(std::u16string_view line, bool* mayHold) {
   std::vector<TTextRange> words;
-  if (!MayHoldLinkWord(line)) return words;
+  const bool may = MayHoldLinkWord(line);
+  if (mayHold) *mayHold = may;
+  if (!may) return words;
   ForEachLinkToken(line, [&](std::u16string_view t) {
     TWorkPoll::Tick(t.size());
     if (LinkPrefixOf(t) >= 0)

@@ -134,8 +134,9 @@ void TEmoticonScan::Reset(std::u16string_view line, bool keepLinkWords) {
   Settled.clear();
   SettledAt = 0;
   InLinkWord.clear();
+  MayLink = true;
   if (keepLinkWords) {
-    for (const TTextRange& w : FindLinkWords(line)) {
+    for (const TTextRange& w : FindLinkWords(line, &MayLink)) {
       if (InLinkWord.empty()) InLinkWord.assign(line.size(), false);
       std::fill_n(InLinkWord.begin() + static_cast<std::ptrdiff_t>(w.Start), w.Length, true);
     }

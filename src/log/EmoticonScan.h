@@ -48,6 +48,10 @@ class TEmoticonScan {
   void Reset(std::u16string_view line, bool keepLinkWords);
   // The next occurrence by position; false after the last.
   bool Next(TOccurrence& occurrence);
+  // With keepLinkWords: MayHoldLinkWord of the line, also once its codes are replaced by tags
+  // that hold no "<" but their first and no ">" but their last (a tag keeps apart what it stands
+  // between, and its own text is no link word's). True without keepLinkWords.
+  bool MayHoldLinkWords() const { return MayLink; }
 
  private:
   struct TCandidate {
@@ -60,6 +64,7 @@ class TEmoticonScan {
 
   std::u16string_view Line;
   size_t At = 0;  // where the search for codes goes on
+  bool MayLink = true;
   // A bit per unit inside a link word, empty where the line has none.
   std::vector<bool> InLinkWord;
   TReferenceCuts References;

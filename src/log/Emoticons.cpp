@@ -47,12 +47,13 @@ TEmoticonReplacer::TEmoticonReplacer(std::u16string_view programFileName, bool k
   }
 }
 
-void TEmoticonReplacer::ReplaceInLine(std::u16string& line) {
-  if (TagsAreInert) {
-    ReplaceByScan(line);
-  } else {
+bool TEmoticonReplacer::ReplaceInLine(std::u16string& line) {
+  if (!TagsAreInert) {
     ReplaceByPasses(line);
+    return true;
   }
+  ReplaceByScan(line);
+  return !TagsAreWholeTokens || Scan.MayHoldLinkWords();
 }
 
 // No code holds "<" or ">", so none can reach into a tag, and the tags hold no code: the passes

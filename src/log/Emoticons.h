@@ -30,7 +30,8 @@ class TEmoticonReplacer {
  public:
   TEmoticonReplacer(std::u16string_view programFileName, bool keepLinkWords);
 
-  void ReplaceInLine(std::u16string& line);
+  // False where the line, its codes replaced, is known to hold no word for the link stage.
+  bool ReplaceInLine(std::u16string& line);
 
   // Whether the occurrences of a line can be taken from a scan, each to be written as its image's
   // tag, a token of its own, without writing the line with its tags first.

@@ -46,10 +46,11 @@ class TJoinedLineReader {
     Ahead = Reader.Next(Following);
   }
 
-  // The next joined line into line; false at the end of the text.
+  // The next joined line into line; false at the end of the text. The room line had goes to the
+  // line after it, so that a caller who passes strings with room saves their allocation.
   bool Next(std::u16string& line) {
     if (!Ahead) return false;
-    line = std::move(Following);
+    line.swap(Following);
     while ((Ahead = Reader.Next(Following)) && IsContinuationLine(Following))
       AppendContinuationLine(line, Following);
     return true;

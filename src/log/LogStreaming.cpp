@@ -43,6 +43,10 @@ struct TStreamChunk {
 // Lines are shared out for the emoticon and link stages this many at a time.
 constexpr size_t MarkupBatch = 16;
 
+// Strings kept for reuse: at most this many, each with room for at most this many units.
+constexpr size_t SpareLines = 4096;
+constexpr size_t SpareUnits = 512;
+
 // The emoticon and link stages of the lines [from, to) of a chunk, done line by line: each line
 // comes out as the stages, run over all the lines, would leave it.
 void MarkLines(TStreamChunk& chunk, size_t from, size_t to, TEmoticonReplacer* emoticons,
@@ -51,8 +55,8 @@ void MarkLines(TStreamChunk& chunk, size_t from, size_t to, TEmoticonReplacer* e
     if (chunk.InParts[i]) continue;
     std::u16string& line = chunk.Lines[i];
     TWorkPoll::Tick(line.size());
-    if (emoticons) emoticons->ReplaceInLine(line);
-    if (links) ConvertLinksInLine(line, u"_blank");
+    const bool mayLink = emoticons ? emoticons->ReplaceInLine(line) : true;
+    if (links && mayLink) ConvertLinksInLine(line, u"_blank");
   }
 }
 
@@ -160,6 +164,9 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     shown = reached;
     return true;
   };
+  // The strings of short lines handed over take the next lines read, which then seldom cost an
+  // allocation (and their freeing, often of another thread's memory).
+  TLines spare;
   // Hands over the pieces of the oldest chunk under way and reports the progress its reading had
   // reached; meanwhile, takes its lines that the worker has not got to.
   auto handOverOldest = [&] {
@@ -168,6 +175,9 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     for (const std::string& piece : chunk->Pieces)
       sink(piece);
     const int reached = chunk->Reached;
+    for (std::u16string& used : chunk->Lines)
+      if (used.capacity() <= SpareUnits && spare.size() < SpareLines)
+        spare.push_back(std::move(used));
     inFlight.pop_front();
     return report(reached);
   };
@@ -177,12 +187,18 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   for (; more; more = reader.Next(line)) {
     units += line.size() + 1;
     lines.push_back(std::move(line));
+    if (!spare.empty()) {
+      line = std::move(spare.back());
+      spare.pop_back();
+    }
     if (reader.More() && units < ChunkUnitLimit) continue;
 
     TLineClasses classes;
     if (!stages.RunLineStages(lines, classes)) return false;
+    const size_t count = lines.size();
     auto chunk = std::make_unique<TStreamChunk>(std::move(lines));
     lines = {};
+    lines.reserve(count);
     chunk->Classes = std::move(classes);
     chunk->InParts.swap(stages.InParts);
     chunk->Reached = static_cast<int>(reader.Lines().Consumed() * 1000);

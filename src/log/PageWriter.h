@@ -2,10 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "common/TextCodec.h"
+#include "common/UnitScan.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -29,10 +31,19 @@ void WriteBlockOpening(TEmit&& emit, int element) {
 // left to right. The blanks keep the tags out of the first and last word, so the emoticon and
 // link stages give the same result on the bare text as on the block. The parts never split a
 // surrogate pair.
-// The first "  " in text from from on, or npos: every second unit is looked at, and its
-// neighbours only when it is a blank.
+// The first "  " in text from from on, or npos: eight pairs of neighbours at a time, then every
+// second unit, its neighbours looked at only when it is a blank.
 inline size_t FindBlankPair(std::u16string_view text, size_t from) {
-  for (size_t i = from + 1; i < text.size(); i += 2) {
+  size_t i = from;
+#if !defined(__clang__)
+  for (; i + 9 <= text.size(); i += 8) {
+    TUnitLanes units, next;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    std::memcpy(&next, text.data() + i + 1, sizeof next);
+    if (AnyLane((units == u' ') & (next == u' '))) break;
+  }
+#endif
+  for (++i; i < text.size(); i += 2) {
     if (text[i] != u' ') continue;
     if (text[i - 1] == u' ') return i - 1;
     if (i + 1 < text.size() && text[i + 1] == u' ') return i;
