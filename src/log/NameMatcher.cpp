@@ -148,16 +148,18 @@ uint32_t TNameMatcher::Step(uint32_t node, char16_t unit) const {
 
 // At each end position the deepest name ending there starts earliest, which gives the earliest
 // start of all; the names starting there are then the names on the trie path of the text from
-// that start. A name ending LongestName or more units after the best start cannot start before it.
+// that start. The node reached is the longest end of the text read that begins a name, so a name
+// still to come starts no earlier than that end: once that is not before the best start, the
+// search is over.
 TNameMatcher::TMatch TNameMatcher::First(std::u16string_view text) const {
   size_t best = None;
   uint32_t node = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (best != None && i >= best + LongestName) break;
     if (i % TWorkPoll::Batch == TWorkPoll::Batch - 1) TWorkPoll::Tick(TWorkPoll::Batch);
     node = Step(node, text[i]);
     const uint32_t output = Nodes[node].Output;
     if (output != NoNode) best = std::min(best, i + 1 - Nodes[output].Depth);
+    if (best != None && i + 1 - Nodes[node].Depth >= best) break;
   }
   if (best == None) return {};
   TMatch match{None, best};
