@@ -81,10 +81,12 @@ bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, cons
 
   TLineStore withImages(budget);
   TLineStore* lines = &formatted;
+  // A byte a line: 0 where the emoticon stage found that the link stage has nothing to do.
+  std::vector<uint8_t> mayLink;
   if (Options.ShowEmoticons) {
     SetStatusText(std::u16string(SProcessingLogEmoticons));
     if (!ReportProgress(0)) return false;
-    if (!EmoticonStage(formatted, count, withImages)) return false;
+    if (!EmoticonStage(formatted, count, withImages, mayLink)) return false;
     lines = &withImages;
   }
   Host.SetProgressPosition(850);
@@ -95,12 +97,12 @@ bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, cons
     // ends its share of the bar once the last block is written.
     SetStatusText(std::u16string(SProcessingLogLinks));
     if (!ReportProgress(0)) return false;
-    if (!WriteStage(*lines, classes, true, page)) return false;
+    if (!WriteStage(*lines, classes, &mayLink, page)) return false;
     if (!ReportProgress(100)) return false;
     Host.SetProgressPosition(950);
   } else {
     Host.SetProgressPosition(950);
-    if (!WriteStage(*lines, classes, false, page)) return false;
+    if (!WriteStage(*lines, classes, nullptr, page)) return false;
   }
   page.Finish();
   return true;
@@ -139,7 +141,9 @@ bool TLogProcessor::FormatStage(std::string_view bytes, TFileBytes* file, size_t
 // The rows of the emoticon table pace the progress over the whole log: each row's report comes
 // once the lines before its share are done, by either thread, as it came before that share on
 // one thread.
-bool TLogProcessor::EmoticonStage(TLineStore& in, size_t count, TLineStore& out) {
+bool TLogProcessor::EmoticonStage(TLineStore& in, size_t count, TLineStore& out,
+                                  std::vector<uint8_t>& mayLink) {
+  mayLink.assign(count, 1);
   TEmoticonReplacer replacer(ProgramFileName, Options.ConvertURLsToLinks);
   TEmoticonReplacer workerReplacer = replacer;  // each thread has a replacer of its own
   TProgressAccumulator progress(*this);
@@ -150,7 +154,7 @@ bool TLogProcessor::EmoticonStage(TLineStore& in, size_t count, TLineStore& out)
     TSharedLineWork work(
         lines.size(),
         [&](size_t i, bool onWorker) {
-          (onWorker ? workerReplacer : replacer).ReplaceInLine(lines[i]);
+          mayLink[first + i] = (onWorker ? workerReplacer : replacer).ReplaceInLine(lines[i]);
           TWorkPoll::Tick(lines[i].size());
         },
         SharedStages);
@@ -166,18 +170,19 @@ bool TLogProcessor::EmoticonStage(TLineStore& in, size_t count, TLineStore& out)
   return true;
 }
 
-// Writes every line's block, with its links first where links is set. Pieces go out as they are
-// written, so a cancel is looked for between chunks as well.
-bool TLogProcessor::WriteStage(TLineStore& in, const TLineClasses& classes, bool links,
-                               TPageWriter& page) {
+// Writes every line's block, with its links first where mayLink is given: every line the emoticon
+// stage did not rule out (all of them without that stage). Pieces go out as they are written, so
+// a cancel is looked for between chunks as well.
+bool TLogProcessor::WriteStage(TLineStore& in, const TLineClasses& classes,
+                               const std::vector<uint8_t>* mayLink, TPageWriter& page) {
   size_t first = 0;
   for (size_t k = 0; k < in.Chunks(); ++k) {
     TLines lines = in.Take(k);
-    if (links) {
+    if (mayLink) {
       TSharedLineWork work(
           lines.size(),
           [&](size_t i, bool) {
-            ConvertLinksInLine(lines[i], u"_blank");
+            if (mayLink->empty() || (*mayLink)[first + i]) ConvertLinksInLine(lines[i], u"_blank");
             TWorkPoll::Tick(lines[i].size());
           },
           SharedStages);

@@ -1,6 +1,7 @@
 // Turning a log file into the page that shows it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -153,8 +154,9 @@ class TLogProcessor {
   bool ConvertStaged(std::string_view bytes, TFileBytes* file, const TPageSink& sink);
   bool FormatStage(std::string_view bytes, TFileBytes* file, size_t count, TLineStore& out,
                    TLineClasses& classes);
-  bool EmoticonStage(TLineStore& in, size_t count, TLineStore& out);
-  bool WriteStage(TLineStore& in, const TLineClasses& classes, bool links, TPageWriter& page);
+  bool EmoticonStage(TLineStore& in, size_t count, TLineStore& out, std::vector<uint8_t>& mayLink);
+  bool WriteStage(TLineStore& in, const TLineClasses& classes, const std::vector<uint8_t>* mayLink,
+                  TPageWriter& page);
   bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
   // The stages up to the format for a streamed chunk: its walk goes from line to line.
   bool RunLineStages(TLines& lines, TLineClasses& classes);
