@@ -1,5 +1,7 @@
 #include "view/ShownText.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "common/CaseFold.h"
@@ -31,14 +33,39 @@ std::string_view WithoutLineEnd(std::string_view block) {
   return block;
 }
 
-// Decodes block into out; plainBlanks, when given, gets the positions in out of the blanks that
-// stood as plain spaces (the only ones a browser may collapse).
+// The text of the entity named name, or null for a name the page is not written with. The page's
+// own blank pairs and the log's markup characters come first, without a look-up.
+const std::string* EntityText(std::string_view name) {
+  static const std::string Blank = " ", Ampersand = "&", Less = "<", Greater = ">", Quote = "\"";
+  if (name == "nbsp") return &Blank;
+  if (name == "amp") return &Ampersand;
+  if (name == "lt") return &Less;
+  if (name == "gt") return &Greater;
+  if (name == "quot") return &Quote;
+  const auto& entities = EntityTexts();
+  const auto found = entities.find(std::string(name));
+  return found == entities.end() ? nullptr : &found->second;
+}
+
+// Decodes block into out; firstPlain and lastPlain, when given, get the positions in out of the
+// first and the last blank that stood as a plain space (the only ones a browser may collapse).
+// Runs of plain characters are copied whole.
 void Decode(std::string_view block, std::string& out, size_t* firstPlain, size_t* lastPlain) {
   block = WithoutLineEnd(block);
-  const auto& entities = EntityTexts();
+  const bool blanks = firstPlain != nullptr;
   size_t i = 0;
   bool any = false;
   while (i < block.size()) {
+    size_t run = i;
+    while (run < block.size() && block[run] != '<' && block[run] != '&' &&
+           !(blanks && block[run] == ' '))
+      ++run;
+    if (run > i) {
+      out.append(block, i, run - i);
+      any = true;
+      i = run;
+      if (i == block.size()) break;
+    }
     const char c = block[i];
     if (c == '<') {
       const size_t close = block.find('>', i);
@@ -49,16 +76,15 @@ void Decode(std::string_view block, std::string& out, size_t* firstPlain, size_t
     if (c == '&') {
       const size_t semicolon = block.find(';', i);
       if (semicolon != std::string_view::npos && semicolon - i <= 8) {
-        const auto found = entities.find(std::string(block.substr(i + 1, semicolon - i - 1)));
-        if (found != entities.end()) {
-          out += found->second;
+        if (const std::string* text = EntityText(block.substr(i + 1, semicolon - i - 1))) {
+          out += *text;
           any = true;
           i = semicolon + 1;
           continue;
         }
       }
     }
-    if (c == ' ' && firstPlain) {
+    if (c == ' ' && blanks) {
       if (!any) *firstPlain = out.size();
       *lastPlain = out.size();
     }
@@ -130,12 +156,17 @@ void AppendCopiedText(std::string_view block, std::string& out) {
   if (firstPlain == start) out.erase(start, 1);
 }
 
+// A sequence is replaced only by one of its own length, so the folded text is as long as the
+// text and is written in place.
 void AppendFolded(std::string_view text, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
-      out += lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A')) : text[i];
+      to[i] = lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A')) : text[i];
       ++i;
       continue;
     }
@@ -144,9 +175,9 @@ void AppendFolded(std::string_view text, std::string& out) {
     char encoded[4];
     const char32_t c = CodePointOf(sequence);
     if (c != NoCodePoint && EncodeCodePoint(SimpleFold(c), encoded) == length)
-      out.append(encoded, length);
+      std::memcpy(to + i, encoded, length);
     else
-      out += sequence;
+      std::memcpy(to + i, sequence.data(), length);
     i += length;
   }
 }
