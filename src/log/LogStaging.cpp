@@ -86,7 +86,9 @@ bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, cons
   if (Options.ShowEmoticons) {
     SetStatusText(std::u16string(SProcessingLogEmoticons));
     if (!ReportProgress(0)) return false;
-    if (!EmoticonStage(formatted, count, withImages, mayLink)) return false;
+    // Over the lines the format stage kept: a file written between the two reads may hold
+    // another number of lines than were counted.
+    if (!EmoticonStage(formatted, classes.size(), withImages, mayLink)) return false;
     lines = &withImages;
   }
   Host.SetProgressPosition(850);

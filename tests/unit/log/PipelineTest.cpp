@@ -1,6 +1,7 @@
 // Stage texts, progress positions and cancellation of a load, seen through a recording window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -395,6 +396,27 @@ TEST(Pipeline, TheConversionNamesTheLogItWasGiven) {
   EXPECT_EQ(processor.State.CurrentLogPath, u"");
   EXPECT_EQ(host.StatusTexts().back(),
             u"Processing log \"\" (applying options - detecting links)...");
+}
+
+// A log written to between the two reads of a load (once to count its lines, once to take them)
+// gives the page of what the second read found: nothing is sized by the first read's count.
+TEST(Pipeline, ALogChangedBetweenItsTwoReadsGivesThePageOfTheSecondRead) {
+  std::string bytes = EvenLog(300), changed = bytes;
+  for (size_t at = 0; (at = changed.find(" see ", at)) != std::string::npos; at += 5)
+    changed.replace(at, 5, "\r\nSee");  // every message becomes two lines, the file its size
+  ASSERT_EQ(changed.size(), bytes.size());
+  THost host;
+  TLogProcessor processor(host, DefaultOptions());
+  processor.SetStageChunkUnits(1000);
+  host.OnPump = [&](THost& h) {
+    if (h.StatusTexts().back().find(u"(detecting format)") != std::u16string::npos)
+      std::copy(changed.begin(), changed.end(), bytes.begin());
+  };
+  const test::TPageRun run = test::ConvertBytes(processor, bytes);
+  THost quiet;
+  TLogProcessor reference(quiet, DefaultOptions());
+  EXPECT_TRUE(run.Converted);
+  EXPECT_EQ(run.Page(), test::ConvertBytes(reference, changed).Page());
 }
 
 TEST(Pipeline, UnreadableFilesRaiseAnOpenError) {
