@@ -15,6 +15,7 @@
 #include "common/WorkPoll.h"
 #include "log/LogLineReader.h"
 #include "log/uLogProcess.h"
+#include "platform/MappedRanges.h"
 
 namespace skribo {
 
@@ -42,6 +43,7 @@ void TFileBytes::Release(size_t bytes) {
 
 TFileBytes::~TFileBytes() {
   if (Mapped) {
+    UnguardMappedRange(Data);
     ::munmap(Data, Size);
   } else {
     delete[] Data;
@@ -70,6 +72,9 @@ TFileBytes ReadLogFile(const std::u16string& path, bool populate) {
       file.Data = static_cast<char*>(map);
       file.Size = static_cast<size_t>(st.st_size);
       file.Mapped = true;
+      // A log cut short by another program meanwhile then ends where it was cut (the first NUL
+      // ends the text), rather than ending this program.
+      GuardMappedRange(map, file.Size);
       return file;
     }
   }

@@ -43,7 +43,7 @@ class TFileBytes {
 
   std::string_view View() const { return {Data, Size}; }
   // Gives the memory of the first bytes back to the system where the file is mapped (whole
-  // pages only); they must not be read again.
+  // pages only); reading them again brings them back from the file.
   void Release(size_t bytes);
 
  private:

@@ -1,10 +1,10 @@
 // Chunks of lines kept between two stages of a load, in memory or in a temporary file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <system_error>
 
 #include "log/LineStore.h"
+#include "support/EnvironmentVariable.h"
 #include "support/TestFiles.h"
 
 namespace skribo {
@@ -37,12 +37,10 @@ TEST(LineStore, GivesBackEveryChunkWhereverItWasHeld) {
 TEST(LineStore, AFileThatCannotBeMadeRaisesAnError) {
   test::TTempDir dir;
   test::WriteBytes(dir.Path / "not-a-folder", "x");
-  const std::string saved = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  ::setenv("TMPDIR", (dir.Path / "not-a-folder").c_str(), 1);
+  const test::TEnvironmentVariable tmpdir("TMPDIR", (dir.Path / "not-a-folder").string());
   TStoreBudget budget{0};
   TLineStore store(budget);
   EXPECT_THROW(store.Put({u"line"}), std::system_error);
-  ::setenv("TMPDIR", saved.c_str(), 1);
 }
 
 }  // namespace

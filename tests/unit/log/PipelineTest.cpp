@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <filesystem>
 #include <system_error>
 
 #include "TestPaths.h"
 #include "common/TextCodec.h"
 #include "log/uLogProcess.h"
+#include "support/EnvironmentVariable.h"
 #include "support/FakePipelineHost.h"
 #include "support/PageRun.h"
 #include "support/TestFiles.h"
@@ -258,15 +259,13 @@ TEST(Pipeline, AStagedLoadStopsWhileItsPageGoesOut) {
   EXPECT_EQ(host.Clears, 1);
 
   test::WriteBytes(dir.Path / "not-a-folder", "x");
-  const std::string saved = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  ::setenv("TMPDIR", (dir.Path / "not-a-folder").c_str(), 1);
+  const test::TEnvironmentVariable tmpdir("TMPDIR", (dir.Path / "not-a-folder").string());
   TLogProcessor failing(host, DefaultOptions());
   failing.SetStoreBudget(0);
   pieces = 0;
   EXPECT_THROW(failing.ConvertLogToPageUtf8(path, [&](std::string_view) { ++pieces; }),
                std::system_error);
   EXPECT_EQ(pieces, 0u);
-  ::setenv("TMPDIR", saved.c_str(), 1);
 }
 
 // A log of lines that are all 70 characters long, so that the share of the file read is known
@@ -417,6 +416,39 @@ TEST(Pipeline, ALogChangedBetweenItsTwoReadsGivesThePageOfTheSecondRead) {
   TLogProcessor reference(quiet, DefaultOptions());
   EXPECT_TRUE(run.Converted);
   EXPECT_EQ(run.Page(), test::ConvertBytes(reference, changed).Page());
+}
+
+// A log file cut short by another program while it is mapped reads as ending where it was cut
+// (the rest of its pages as zeros, and the first NUL ends a log's text), also in the middle of a
+// load, rather than ending the program with a bus error.
+TEST(Pipeline, ALogCutShortWhileItLoadsEndsWhereItWasCut) {
+  test::TTempDir dir;
+  const std::string log = EvenLog(3000);  // about 50 pages
+  const std::filesystem::path path = dir.Path / "emoticons.txt";
+  test::WriteBytes(path, log);
+  {
+    const TFileBytes file = ReadLogFile(DecodeUtf8(path.string()), false);
+    std::filesystem::resize_file(path, 100);
+    const std::string_view bytes = file.View();
+    ASSERT_EQ(bytes.size(), log.size());
+    EXPECT_EQ(bytes.substr(0, 100), std::string_view(log).substr(0, 100));
+    EXPECT_EQ(bytes.find_first_not_of('\0', 100), std::string_view::npos);
+  }
+
+  test::WriteBytes(path, log);
+  const size_t kept = 3 * 4096 + 10;
+  THost host;
+  TLogProcessor processor(host, DefaultOptions());
+  host.OnPump = [&](THost& h) {
+    if (h.StatusTexts().back().find(u"(detecting format)") != std::u16string::npos &&
+        std::filesystem::file_size(path) != kept)
+      std::filesystem::resize_file(path, kept);
+  };
+  const test::TPageRun run = test::ConvertFile(processor, DecodeUtf8(path.string()));
+  THost quiet;
+  TLogProcessor reference(quiet, DefaultOptions());
+  EXPECT_TRUE(run.Converted);
+  EXPECT_EQ(run.Page(), test::ConvertBytes(reference, log.substr(0, kept)).Page());
 }
 
 TEST(Pipeline, UnreadableFilesRaiseAnOpenError) {

@@ -9,8 +9,8 @@
 
 #include "TestPaths.h"
 #include "platform/Registry.h"
+#include "support/EnvironmentVariable.h"
 #include "unit/host/SettingsSandbox.h"
-#include "unit/settings/EnvironmentVariable.h"
 #include "unit/settings/FakePreferencesUi.h"
 
 namespace skribo {

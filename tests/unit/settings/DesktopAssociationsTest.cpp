@@ -12,8 +12,8 @@
 #include "TestPaths.h"
 #include "common/TextCodec.h"
 #include "settings/ApplyPreferences.h"
+#include "support/EnvironmentVariable.h"
 #include "unit/host/SettingsSandbox.h"
-#include "unit/settings/EnvironmentVariable.h"
 #include "unit/settings/FakePreferencesUi.h"
 
 namespace skribo {

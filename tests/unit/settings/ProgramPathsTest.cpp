@@ -12,8 +12,8 @@
 #include "common/TextCodec.h"
 #include "open/uOpenFile.h"
 #include "settings/OptionsPersistence.h"
+#include "support/EnvironmentVariable.h"
 #include "unit/host/SettingsSandbox.h"
-#include "unit/settings/EnvironmentVariable.h"
 #include "unit/settings/FakePreferencesUi.h"
 
 namespace skribo {
