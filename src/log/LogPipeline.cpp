@@ -1,14 +1,8 @@
 // The stages of a load, their progress and their cancellation.
-#include <algorithm>
-
 #include "common/Misc.h"
-#include "common/TextCodec.h"
 #include "common/WorkPoll.h"
 #include "common/u_ResourceString.h"
-#include "log/Emoticons.h"
 #include "log/LoadPoll.h"
-#include "log/PageWriter.h"
-#include "log/ProgressAccumulator.h"
 #include "log/SharedLineWork.h"
 #include "log/uLogProcess.h"
 #include "platform/PathNames.h"
