@@ -118,16 +118,6 @@ void TLineStep::Run(size_t i, std::u16string& line, size_t namePosition,
   if (Options.DontShowTimestamp && HasTimestamp(line)) line.erase(0, line.find(u']') + 1);
 }
 
-TLineClasses TLogProcessor::DetectLogFormat(TLines& lines) {
-  SetStatusText(std::u16string(SProcessingLogDetectingFormat));
-  if (!ReportProgress(0)) return {};
-  TProgressAccumulator progress(*this);
-  TLineClasses classes;
-  if (!FormatLines(lines, classes, progress, lines.empty() ? 0 : 300.0L / lines.size())) return {};
-  Host.SetProgressPosition(400);
-  return classes;
-}
-
 bool TLogProcessor::FormatLines(TLines& lines, TLineClasses& classes,
                                 TProgressAccumulator& progress, long double share) {
   const size_t first = classes.size();

@@ -35,16 +35,6 @@ bool TLogProcessor::ReportProgress(int delta) {
   return true;
 }
 
-TLines TLogProcessor::PreprocessLog(TLines lines) {
-  SetStatusText(std::u16string(SProcessingLogPreprocessing));
-  if (!ReportProgress(0)) return {};
-  if (!LinesJoined) JoinContinuationLines(lines);
-  if (!ReportProgress(50)) return {};
-  EncodeLines(lines);
-  if (!ReportProgress(50)) return {};
-  return lines;
-}
-
 void TLogProcessor::EncodeLines(TLines& lines) {
   TSharedLineWork work(
       lines.size(),
@@ -70,19 +60,6 @@ bool TLogProcessor::ConvertLogBytesToPageUtf8(std::string_view fileBytes, const 
   TLoadPoll poll(Host, State, PollIntervalMs);
   return poll.Run(sink,
                   [&](const TPageSink& out) { return ConvertStaged(fileBytes, nullptr, out); });
-}
-
-bool TLogProcessor::RunLineStages(TLines& lines, TLineClasses& classes) {
-  lines = PreprocessLog(std::move(lines));
-  classes = DetectLogFormat(lines);
-  InParts.assign(lines.size(), false);
-  for (size_t i = 0; i < lines.size(); ++i)
-    InParts[i] = lines[i].size() >= InPartsFrom;
-
-  // The blocks themselves are written when the body is joined, at the end.
-  SetStatusText(std::u16string(SProcessingLogApplyingFormat));
-  if (!ReportProgress(0)) return false;
-  return ReportProgress(50);
 }
 
 }  // namespace skribo

@@ -120,21 +120,6 @@ void AppendContinuationLine(std::u16string& line, std::u16string_view continuati
   line.append(u" ").append(TrimControls(continuation));
 }
 
-void JoinContinuationLines(TLines& lines) {
-  size_t kept = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::u16string& line = lines[i];
-    TWorkPoll::Tick(line.size());
-    if (IsContinuationLine(line) && kept > 0) {
-      AppendContinuationLine(lines[kept - 1], line);
-      continue;
-    }
-    if (kept != i) lines[kept] = std::move(line);
-    ++kept;
-  }
-  lines.resize(kept);
-}
-
 namespace {
 
 // Whether the entity table has a reference for c, for a unit or eight of them.

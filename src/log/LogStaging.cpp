@@ -45,13 +45,11 @@ class TReleaseBehind {
 }  // namespace
 
 bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, const TPageSink& sink) {
+  TLogLineReader reader(bytes);
   std::u16string line;
-  {
-    TLogLineReader reader(bytes);
-    if (!reader.Next(line) || line.empty() || line.front() != u'.') {
-      Host.ShowWarning(std::u16string(SInvalidLogFile));
-      return false;
-    }
+  if (!reader.Next(line) || line.empty() || line.front() != u'.') {
+    Host.ShowWarning(std::u16string(SInvalidLogFile));
+    return false;
   }
   Walk = {};
   TStoreBudget budget{StoreBudget};
@@ -62,12 +60,11 @@ bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, cons
   // itself and stops at its first report, up to the format applied.
   SetStatusText(std::u16string(SProcessingLogPreprocessing));
   bool going = ReportProgress(0);
-  size_t count = 0;
+  size_t count = 1;  // the first line, read above
   if (going) {
-    TLogLineReader reader(bytes);
     TReleaseBehind release(file, reader);
     while (reader.Next(line)) {
-      if (count == 0 || !IsContinuationLine(line)) ++count;
+      if (!IsContinuationLine(line)) ++count;
       release.Step();
     }
     going = ReportProgress(50) && ReportProgress(50);
@@ -75,7 +72,7 @@ bool TLogProcessor::ConvertStaged(std::string_view bytes, TFileBytes* file, cons
 
   TLineStore formatted(budget);
   TLineClasses classes;
-  going = FormatStage(going ? bytes : std::string_view(), file, count, formatted, classes);
+  going = FormatStage(bytes, file, count, formatted, classes);
   SetStatusText(std::u16string(SProcessingLogApplyingFormat));
   if (!ReportProgress(0) || !going || !ReportProgress(50)) return false;
 
@@ -117,7 +114,7 @@ bool TLogProcessor::FormatStage(std::string_view bytes, TFileBytes* file, size_t
   SetStatusText(std::u16string(SProcessingLogDetectingFormat));
   if (!ReportProgress(0)) return false;
   TProgressAccumulator progress(*this);
-  const long double share = count == 0 ? 0 : 300.0L / static_cast<long double>(count);
+  const long double share = 300.0L / static_cast<long double>(count);
   classes.reserve(count);
 
   TJoinedLineReader reader(bytes);

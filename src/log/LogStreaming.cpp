@@ -11,6 +11,7 @@
 #include "log/LogLineReader.h"
 #include "log/OrderedWorker.h"
 #include "log/PageWriter.h"
+#include "log/ProgressAccumulator.h"
 #include "log/uLogProcess.h"
 
 namespace skribo {
@@ -110,14 +111,16 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
   TLogProcessor stages(silent, Options);
   stages.NameChangePattern = NameChangePattern;
   stages.ProgramFileName = ProgramFileName;
-  stages.LinesJoined = true;
   stages.SharedStages = false;
+  // The format reports to no one: the bar follows the share of the file read.
+  TProgressAccumulator unreported(stages);
   // A long line goes through the emoticon and link stages as it is written; tags that the link
   // stage would not take whole keep every line on the stages' own way.
   TEmoticonReplacer emoticons(ProgramFileName, Options.ConvertURLsToLinks);
-  if ((Options.ShowEmoticons || Options.ConvertURLsToLinks) &&
-      (!Options.ShowEmoticons || emoticons.ScansInPlace()))
-    stages.InPartsFrom = LongLineLimit;
+  const size_t inPartsFrom = (Options.ShowEmoticons || Options.ConvertURLsToLinks) &&
+                                     (!Options.ShowEmoticons || emoticons.ScansInPlace())
+                                 ? LongLineLimit
+                                 : std::u16string::npos;
   // Each thread has a replacer of its own.
   TEmoticonReplacer workerEmoticons = emoticons;
   TEmoticonReplacer* images = Options.ShowEmoticons ? &emoticons : nullptr;
@@ -193,14 +196,15 @@ bool TLogProcessor::StreamBytes(std::string_view fileBytes, const TPageSink& sin
     }
     if (reader.More() && units < ChunkUnitLimit) continue;
 
-    TLineClasses classes;
-    if (!stages.RunLineStages(lines, classes)) return false;
+    stages.EncodeLines(lines);
     const size_t count = lines.size();
     auto chunk = std::make_unique<TStreamChunk>(std::move(lines));
     lines = {};
     lines.reserve(count);
-    chunk->Classes = std::move(classes);
-    chunk->InParts.swap(stages.InParts);
+    stages.FormatLines(chunk->Lines, chunk->Classes, unreported, 0);
+    chunk->InParts.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      chunk->InParts[i] = chunk->Lines[i].size() >= inPartsFrom;
     chunk->Reached = static_cast<int>(reader.Lines().Consumed() * 1000);
     const bool large = units >= ChunkUnits * LineCutFactor;
     units = 0;

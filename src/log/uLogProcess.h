@@ -59,7 +59,6 @@ TFileBytes ReadLogFile(const std::u16string& path, bool populate = true);
 // Decodes a file's bytes by their byte-order mark and splits them into lines.
 TLines SplitLogBytes(std::string_view bytes);
 
-void JoinContinuationLines(TLines& lines);
 // A line that continues the one before it, and how it is appended to that one.
 bool IsContinuationLine(std::u16string_view line);
 void AppendContinuationLine(std::u16string& line, std::u16string_view continuation);
@@ -158,12 +157,8 @@ class TLogProcessor {
   bool WriteStage(TLineStore& in, const TLineClasses& classes, const std::vector<uint8_t>* mayLink,
                   TPageWriter& page);
   bool StreamBytes(std::string_view fileBytes, const TPageSink& sink);
-  // The stages up to the format for a streamed chunk: its walk goes from line to line.
-  bool RunLineStages(TLines& lines, TLineClasses& classes);
-  TLines PreprocessLog(TLines lines);
   // Entity encoding, shared with a second thread where SharedStages allows.
   void EncodeLines(TLines& lines);
-  TLineClasses DetectLogFormat(TLines& lines);
   // The format of lines that follow those classes has, appended to it, carrying the walk; each
   // line adds share to progress. False when a report said to stop.
   bool FormatLines(TLines& lines, TLineClasses& classes, TProgressAccumulator& progress,
@@ -178,14 +173,7 @@ class TLogProcessor {
   size_t LongLineLimit = LongLineUnits;
   size_t StoreBudget = StoreBudgetBytes;
   size_t StageChunkLimit = StageChunkUnits;
-  // For the stages of a streamed chunk: lines of at least InPartsFrom units skip the emoticon and
-  // link stages, marked in InParts, to be written in parts.
-  size_t InPartsFrom = std::u16string::npos;
-  std::vector<bool> InParts;
   uint32_t PollIntervalMs = 40;
-  // Set where the lines come with their continuation lines joined already: joining again would
-  // take a line that continued an empty one for a continuation itself.
-  bool LinesJoined = false;
   // Whether the stages that take each line on its own share the lines with a second thread;
   // not for the streamed chunks, whose stages run beside a second thread already.
   bool SharedStages = true;
