@@ -15,9 +15,6 @@ class TUpDownButtons : public QWidget {
  public:
   TUpDownButtons(QWidget* parent, QLineEdit* associate, int min, int max);
 
-  void StepUp() { Step(+1); }
-  void StepDown() { Step(-1); }
-
  signals:
   void Click();
 

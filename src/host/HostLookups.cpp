@@ -1,5 +1,4 @@
 // The lookups into the host add-on's registry settings and language file.
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -7,6 +6,7 @@
 #include "common/TextCodec.h"
 #include "host/HostKeys.h"
 #include "host/uMisc.h"
+#include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/PathNames.h"
 #include "platform/Registry.h"
@@ -121,8 +121,7 @@ std::u16string GetHostExecutable(std::u16string* problem) {
 }
 
 std::u16string GetTempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return IncludeTrailingPathDelimiter(tmp && *tmp ? DecodeUtf8(tmp) : u"/tmp");
+  return IncludeTrailingPathDelimiter(DecodeUtf8(TemporaryFolder()));
 }
 
 std::u16string GetDecryptedFileName(const std::u16string& logPath, std::u16string* problem) {

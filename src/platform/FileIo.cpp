@@ -106,9 +106,13 @@ int ReadAllAt(int fd, char* to, size_t size, uint64_t offset) {
   return 0;
 }
 
-int OpenPrivateTemporaryFile(const char* what) {
+std::string TemporaryFolder() {
   const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/skribo-XXXXXX";
+  return dir && *dir ? dir : "/tmp";
+}
+
+int OpenPrivateTemporaryFile(const char* what) {
+  std::string path = TemporaryFolder() + "/skribo-XXXXXX";
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), what);
   ::unlink(path.c_str());

@@ -44,7 +44,10 @@ int WriteAllAt(int fd, std::string_view bytes, uint64_t offset);
 // before).
 int ReadAllAt(int fd, char* to, size_t size, uint64_t offset);
 
-// A file in TMPDIR (else /tmp) that nobody else can open: made with mode 0600 and unlinked at
+// The folder for temporary files: TMPDIR, else /tmp.
+std::string TemporaryFolder();
+
+// A file in TemporaryFolder() that nobody else can open: made with mode 0600 and unlinked at
 // once, so that it goes with the process whatever way the process ends. Throws std::system_error
 // with what ("cannot make a temporary file for ...") when it cannot be made.
 int OpenPrivateTemporaryFile(const char* what);
