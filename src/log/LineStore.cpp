@@ -77,7 +77,7 @@ void TLineStore::Put(const TLines& lines) {
   chunk.Size = Buffer.size();
   if (chunk.Size <= Budget.Left) {
     Budget.Left -= chunk.Size;
-    chunk.Bytes = Buffer;
+    chunk.Bytes.swap(Buffer);
     return;
   }
   if (Fd < 0) Fd = OpenPrivateTemporaryFile("cannot make a temporary file for the log's lines");

@@ -41,7 +41,7 @@ class TLineStore {
 
   TStoreBudget& Budget;
   std::vector<TChunk> Stored;
-  std::string Buffer;  // a chunk's bytes on their way to or from the file
+  std::string Buffer;  // a chunk's bytes as they are made, or as they come back from the file
   int Fd = -1;
   uint64_t FileEnd = 0;
 };
